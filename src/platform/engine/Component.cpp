@@ -1,0 +1,39 @@
+#include "platform/engine/Component.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+World& Component::world() const { return m_object->world(); }
+
+void Component::setEnabled(bool enabled) {
+  if (m_enabled == enabled) return;
+  m_enabled = enabled;
+  if (m_object != nullptr && !m_object->isPrototype()) world().componentEnabledChanged(*this);
+}
+
+void Component::invoke(std::string_view method, float delaySeconds) {
+  const MethodInfo* m = m_type ? m_type->findMethod(method) : nullptr;
+  if (m == nullptr || m->takesInt) {
+    log::error("invoke: " + (m_type ? m_type->name : std::string("component")) + " on '" + m_object->path() +
+               "' has no method '" + std::string(method) + "' without arguments");
+    return;
+  }
+  World& w = world();
+  w.scheduler().invoke(*this, *m, w.time().time + static_cast<double>(delaySeconds));
+}
+
+void Component::startRoutine(Routine routine) {
+  if (!routine.valid()) return;
+  World& w = world();
+  w.scheduler().start(*this, std::move(routine), w.time().time, w);
+}
+
+void Component::stopAllRoutines() { world().scheduler().stopRoutinesOf(*this); }
+
+}  // namespace engine

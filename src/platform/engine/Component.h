@@ -1,0 +1,89 @@
+#pragma once
+// Components and behaviours. A component lives on one Object and gets the
+// engine's steps through the virtual hooks below; the World runs each hook
+// inside the missing-reference boundary.
+//
+// Order of steps (see docs/architecture.md): awake (the creation step) runs
+// when the object first becomes active in the hierarchy, onEnable right after
+// it and whenever the component becomes enabled again; start runs once, before
+// the first update; update / fixedUpdate / lateUpdate only while enabled and
+// active; onDisable when it stops being either; onDestroy once, at the end.
+
+#include <string_view>
+
+#include "platform/engine/Handle.h"
+#include "platform/engine/Routine.h"
+
+namespace engine {
+
+class Object;
+class World;
+class TypeInfo;
+struct Collision;    // platform/physics
+class Collider;      // platform/physics
+class RenderTarget;  // platform/render
+
+class Component : public Instance {
+ public:
+  ~Component() override;
+
+  Object& object() const { return *m_object; }
+  World& world() const;
+  const TypeInfo& type() const { return *m_type; }
+
+  // The component's own flag. Setting it to the value it has runs no hook.
+  bool enabled() const { return m_enabled; }
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const { return m_enableHookRan; }
+  bool started() const { return m_started; }
+
+  // --- the engine's steps ---
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void fixedUpdate() {}
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  // Physics callbacks, delivered after each physics step to the components on
+  // the collider's object and on its rigid body's object.
+  virtual void onCollisionEnter(const Collision& collision) {}
+  virtual void onTriggerEnter(Collider& other) {}
+  virtual void onTriggerStay(Collider& other) {}
+  virtual void onTriggerExit(Collider& other) {}
+  // Image effect: after a camera on this object renders, the source image
+  // can be drawn into the destination. Return false to leave it untouched.
+  virtual bool onRenderImage(RenderTarget& source, RenderTarget& destination) { return false; }
+
+  // Schedule one of this component's registered methods by name, after a
+  // delay in game seconds. Never cancelled by later events; dropped when the
+  // component is destroyed (its scene unloading destroys it).
+  void invoke(std::string_view method, float delaySeconds);
+  // Start a routine owned by this component. Its first step runs at once,
+  // inside this call. It stops when the object is deactivated or destroyed,
+  // not when only the component is disabled.
+  void startRoutine(Routine routine);
+  void stopAllRoutines();
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class Object;
+  friend class World;
+  Object* m_object = nullptr;
+  const TypeInfo* m_type = nullptr;
+  bool m_enabled = true;
+  bool m_awoken = false;
+  bool m_started = false;
+  bool m_enableHookRan = false;
+  bool m_destroyed = false;
+  bool m_startQueued = false;
+  int m_updateSlot = -1;
+};
+
+// Game scripts derive from Behaviour; it is a Component with no extras.
+using Behaviour = Component;
+
+}  // namespace engine

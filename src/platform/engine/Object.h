@@ -1,0 +1,160 @@
+#pragma once
+// A scene object: name, tag, active flag, transform, ordered children and
+// components. Objects are made by the World (createObject, instantiate, scene
+// and template loading), never directly. Parents own their children; the
+// World destroys objects at the end of the frame.
+//
+// Transform: local position, rotation and scale relative to the parent.
+// World-space accessors walk the parent chain.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+
+namespace engine {
+
+class World;
+class Scene;
+class TypeInfo;
+
+class Object final : public Instance {
+ public:
+  ~Object() override;
+
+  const std::string& name() const { return m_name; }
+  void setName(std::string name) { m_name = std::move(name); }
+  const std::string& tag() const { return m_tag; }
+  void setTag(std::string tag) { m_tag = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return m_tag == tag; }
+
+  // Activation. Setting the flag to the value it has runs no hook.
+  bool activeSelf() const { return m_active; }
+  bool activeInHierarchy() const { return m_live; }
+  void setActive(bool active);
+
+  // --- transform ---
+  const glm::vec3& localPosition() const { return m_localPosition; }
+  const glm::quat& localRotation() const { return m_localRotation; }
+  const glm::vec3& localScale() const { return m_localScale; }
+  void setLocalPosition(const glm::vec3& p) { m_localPosition = p; }
+  void setLocalRotation(const glm::quat& r) { m_localRotation = glm::normalize(r); }
+  void setLocalScale(const glm::vec3& s) { m_localScale = s; }
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  void setPosition(const glm::vec3& p);
+  void setRotation(const glm::quat& r);
+  void setPositionAndRotation(const glm::vec3& p, const glm::quat& r);
+  glm::mat4 localToWorld() const;
+  glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+  glm::vec3 forward() const;  // local +Z in world space
+  glm::vec3 right() const;    // local +X
+  glm::vec3 up() const;       // local +Y
+  glm::vec3 transformPoint(const glm::vec3& p) const;
+  glm::vec3 transformDirection(const glm::vec3& d) const;
+  glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
+  // Rotate by Euler angles in degrees about the object's own axes: z, then x, then y.
+  void rotate(const glm::vec3& eulerDegrees);
+  // Turn so that the forward axis points at the target, with world up.
+  void lookAt(const glm::vec3& target);
+
+  // --- hierarchy ---
+  Ref<Object> parent() const { return Ref<Object>(m_parent); }
+  Object* parentPtr() const { return m_parent; }
+  std::size_t childCount() const { return m_children.size(); }
+  // Child by index, inactive ones included; null when out of range.
+  Ref<Object> child(std::size_t index) const;
+  Object* childPtr(std::size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
+  // Descendant by path "A/B/C" of child names, inactive ones included.
+  Ref<Object> findChild(std::string_view path) const;
+  std::size_t siblingIndex() const;
+  // Re-parent; nullptr moves the object to the root of its scene. With
+  // keepWorld the world placement stays as it was.
+  void setParent(Object* newParent, bool keepWorld = true);
+  Object& root();
+  bool isDescendantOf(const Object& other) const;
+  // "Root/Child/Leaf", for log lines and scripts.
+  std::string path() const;
+
+  World& world() const { return *m_world; }
+  Scene* scene() const { return m_scene; }
+  // Template originals are kept by the asset cache, outside every scene; they
+  // never run and are never found by lookups.
+  bool isPrototype() const { return m_prototype; }
+
+  // --- components ---
+  template <class T>
+  T* addComponent() {
+    auto c = std::make_unique<T>();
+    T* raw = c.get();
+    attach(std::move(c), nullptr);
+    return raw;
+  }
+  Component* addComponent(const TypeInfo& type);
+
+  template <class T>
+  T* getComponentPtr() const {
+    for (const auto& c : m_components)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  Ref<T> getComponent() const {
+    return Ref<T>(getComponentPtr<T>());
+  }
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : m_components)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // This object first, then its descendants depth first.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !m_live && !m_prototype) return nullptr;
+    if (auto* t = getComponentPtr<T>()) return t;
+    for (const auto& ch : m_children)
+      if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getComponentInParent() const {
+    for (const Object* o = this; o != nullptr; o = o->m_parent)
+      if (auto* t = o->getComponentPtr<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+  const std::vector<std::unique_ptr<Object>>& children() const { return m_children; }
+
+  bool destroyPending() const { return m_destroyPending; }
+
+ private:
+  friend class World;
+  friend class Scene;
+  Object(World& world, std::string name);
+  void attach(std::unique_ptr<Component> c, const TypeInfo* type);
+
+  World* m_world;
+  Scene* m_scene = nullptr;
+  Object* m_parent = nullptr;
+  std::string m_name;
+  std::string m_tag = "Untagged";
+  bool m_active = true;
+  bool m_live = false;  // active in hierarchy, as last propagated
+  bool m_prototype = false;
+  bool m_destroyPending = false;
+  glm::vec3 m_localPosition{0.f};
+  glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 m_localScale{1.f};
+  std::vector<std::unique_ptr<Object>> m_children;
+  std::vector<std::unique_ptr<Component>> m_components;
+};
+
+}  // namespace engine

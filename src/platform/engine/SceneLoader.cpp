@@ -1,0 +1,327 @@
+// Scene and template loading for the World: resolving names against the build
+// list, building objects from JSON, swapping scenes at the end of a frame.
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+namespace {
+
+bool allDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+const std::set<std::string, std::less<>> kObjectKeys = {"name",  "tag",      "active",     "position", "rotation",
+                                                        "scale", "children", "components", "template"};
+
+}  // namespace
+
+World::SceneSource World::resolveScene(int buildIndex) const {
+  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= m_buildList.scenes.size())
+    throw DataError("no scene with build index " + std::to_string(buildIndex) + " (the build list has " +
+                    std::to_string(m_buildList.scenes.size()) + ")");
+  const auto& e = m_buildList.scenes[static_cast<std::size_t>(buildIndex)];
+  return {m_settings.assetRoot / e.file, e.file, e.name, buildIndex};
+}
+
+World::SceneSource World::resolveScene(std::string_view nameOrFile) const {
+  int index = m_buildList.indexOf(nameOrFile);
+  if (index >= 0) return resolveScene(index);
+  if (allDigits(nameOrFile) && nameOrFile.size() < 6) {
+    int i = 0;
+    std::from_chars(nameOrFile.data(), nameOrFile.data() + nameOrFile.size(), i);
+    return resolveScene(i);
+  }
+  if (nameOrFile.ends_with(".json")) {
+    std::filesystem::path p(nameOrFile);
+    return {p, p.string(), p.stem().string(), -1};
+  }
+  throw DataError("no scene named '" + std::string(nameOrFile) + "' in the build list");
+}
+
+void World::loadScene(std::string_view nameOrFile) { m_pendingLoad = PendingLoad{std::string(nameOrFile), -1}; }
+
+void World::loadScene(int buildIndex) { m_pendingLoad = PendingLoad{std::string(), buildIndex}; }
+
+void World::loadSceneNow(std::string_view nameOrFile) {
+  SceneSource src = resolveScene(nameOrFile);
+  nlohmann::json j = SceneFile::parse(SceneFile::read(src.file), src.label);
+  buildScene(j, src.label, src.name, src.buildIndex);
+}
+
+void World::loadSceneFromText(const std::string& text, const std::string& fileLabel, int buildIndex) {
+  nlohmann::json j = SceneFile::parse(text, fileLabel);
+  buildScene(j, fileLabel, std::filesystem::path(fileLabel).stem().string(), buildIndex);
+}
+
+void World::performLoad(const PendingLoad& load) {
+  // Asked during play: a bad name or file is logged and the current scene
+  // runs on, so a broken button never leaves the player with nothing.
+  try {
+    SceneSource src = load.nameOrFile.empty() ? resolveScene(load.buildIndex) : resolveScene(load.nameOrFile);
+    nlohmann::json j = SceneFile::parse(SceneFile::read(src.file), src.label);
+    buildScene(j, src.label, src.name, src.buildIndex);
+    m_lastLoadError.clear();
+  } catch (const DataError& e) {
+    m_lastLoadError = e.what();
+    log::error(std::string("scene load failed: ") + e.what());
+  }
+}
+
+std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view nameOrFile) {
+  auto op = std::make_shared<AsyncLoad>();
+  try {
+    SceneSource src = resolveScene(nameOrFile);
+    op->m_name = src.name;
+    op->m_file = src.label;
+    op->m_buildIndex = src.buildIndex;
+    std::filesystem::path file = src.file;
+    std::string label = src.label;
+    // Reading and parsing touch no engine state, so they run off the main thread.
+    op->m_parse = std::async(std::launch::async, [file, label] {
+      return std::make_shared<nlohmann::json>(SceneFile::parse(SceneFile::read(file), label));
+    });
+  } catch (const DataError& e) {
+    op->m_error = e.what();
+    op->m_done = true;
+    log::error(std::string("scene load failed: ") + e.what());
+    return op;
+  }
+  if (m_async && !m_async->m_done) log::warning("a scene was already loading; the newer load replaces it");
+  m_async = op;
+  return op;
+}
+
+void World::finishAsync() {
+  AsyncLoad& op = *m_async;
+  if (op.m_parse.valid() &&
+      op.m_parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready && op.m_progress < 0.9f)
+    op.m_progress = 0.9f;
+  if (op.m_progress < 0.9f || !op.allowSceneActivation) return;
+  auto async = std::move(m_async);
+  try {
+    std::shared_ptr<nlohmann::json> j = op.m_parse.get();
+    buildScene(*j, op.m_file, op.m_name, op.m_buildIndex);
+  } catch (const DataError& e) {
+    op.m_error = e.what();
+    m_lastLoadError = e.what();
+    log::error(std::string("scene load failed: ") + e.what());
+  }
+  op.m_progress = 1.f;
+  op.m_done = true;
+}
+
+void World::unloadScene() {
+  if (!m_scene) return;
+  std::unique_ptr<Scene> old = std::move(m_scene);
+  // Hooks first, while every object of the scene still exists.
+  for (auto& r : old->m_roots)
+    if (r->m_live) runDeactivation(*r);
+  for (auto& r : old->m_roots) destroyHooks(*r);
+  old->m_roots.clear();
+  m_startQueue.clear();
+  for (auto& s : m_systems) s->sceneUnloaded(*this);
+}
+
+void World::buildScene(const nlohmann::json& j, const std::string& label, std::string name, int buildIndex) {
+  LoadContext ctx(*this, label);
+  if (!j.is_object()) ctx.fail("expected an object with \"objects\"");
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "name" && it.key() != "objects") {
+      ctx.push(it.key());
+      ctx.fail("unknown key '" + it.key() + "' (a scene has \"name\" and \"objects\")");
+    }
+  if (j.contains("name")) {
+    if (!j["name"].is_string()) {
+      ctx.push("name");
+      ctx.fail("expected a string");
+    }
+    name = j["name"].get<std::string>();
+  }
+  if (!j.contains("objects") || !j["objects"].is_array()) ctx.fail("expected \"objects\": [...]");
+  std::vector<std::unique_ptr<Object>> built;
+  std::vector<Object*> roots;
+  ctx.push("objects");
+  const auto& objs = j["objects"];
+  for (std::size_t i = 0; i < objs.size(); ++i) {
+    ctx.push(i);
+    built.push_back(buildObject(objs[i], ctx, nullptr, false));
+    roots.push_back(built.back().get());
+    ctx.pop();
+  }
+  ctx.pop();
+  ctx.setRoots(&roots);
+  ctx.runFixups();
+
+  // The new scene is complete; only now does the old one go.
+  unloadScene();
+  m_scene = std::make_unique<Scene>(std::move(name), buildIndex);
+  for (auto& r : built) addRoot(std::move(r), m_scene.get());
+  m_levelLoadTime = m_time.time;
+  m_time.timeSinceLevelLoad = 0.0;
+  m_fixedAccumulator = 0.0;
+  std::vector<Ref<Object>> refs(roots.begin(), roots.end());
+  for (auto& r : refs)
+    if (Object* o = r.get()) propagateActive(*o);
+}
+
+Object& World::loadTemplate(const std::string& assetPath) {
+  auto it = m_templates.find(assetPath);
+  if (it != m_templates.end()) return *it->second;
+  if (!SceneFile::safeAssetPath(assetPath))
+    throw DataError(assetPath + ": a template path must be relative to the assets folder, without '..'");
+  if (std::find(m_templatesLoading.begin(), m_templatesLoading.end(), assetPath) != m_templatesLoading.end())
+    throw DataError(assetPath + ": the template includes itself");
+  m_templatesLoading.push_back(assetPath);
+  struct Pop {
+    std::vector<std::string>& v;
+    ~Pop() { v.pop_back(); }
+  } pop{m_templatesLoading};
+
+  nlohmann::json j = SceneFile::parse(SceneFile::read(m_settings.assetRoot / assetPath), assetPath);
+  LoadContext ctx(*this, assetPath);
+  if (!j.is_object() || !j.contains("object") || j.size() != 1) ctx.fail("expected {\"object\": {...}}");
+  ctx.push("object");
+  std::unique_ptr<Object> root = buildObject(j["object"], ctx, nullptr, true);
+  ctx.pop();
+  std::vector<Object*> roots{root.get()};
+  ctx.setRoots(&roots);
+  ctx.runFixups();
+  Object& ref = *root;
+  m_templates.emplace(assetPath, std::move(root));
+  return ref;
+}
+
+std::unique_ptr<Object> World::buildObject(const nlohmann::json& j, LoadContext& ctx, Object* parent,
+                                           bool prototype) {
+  if (!j.is_object()) ctx.fail("expected an object");
+  if (++ctx.depth > SceneFile::kMaxDepth / 2) ctx.fail("objects nested too deeply");
+  struct Depth {
+    int& d;
+    ~Depth() { --d; }
+  } depthGuard{ctx.depth};
+
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (!kObjectKeys.contains(it.key())) {
+      ctx.push(it.key());
+      ctx.fail("unknown key '" + it.key() + "'");
+    }
+
+  std::unique_ptr<Object> o;
+  if (j.contains("template")) {
+    for (const char* k : {"components", "children"})
+      if (j.contains(k)) {
+        ctx.push(k);
+        ctx.fail("an object made from a template takes no components or children of its own");
+      }
+    ctx.push("template");
+    if (!j["template"].is_string()) ctx.fail("expected a template path");
+    Object& t = ctx.loadTemplate(j["template"].get<std::string>());
+    ctx.pop();
+    CloneMap map;
+    o.reset(&cloneTree(t, parent, map, prototype));
+    copyTreeFields(t, *o, map);
+  } else {
+    if (!j.contains("name")) ctx.fail("an object needs a \"name\"");
+    ctx.push("name");
+    if (!j["name"].is_string()) ctx.fail("expected a string");
+    ctx.pop();
+    o.reset(&newObject(j["name"].get<std::string>(), prototype));
+    o->m_parent = parent;
+  }
+  if (j.contains("name")) o->m_name = j["name"].get<std::string>();
+
+  if (j.contains("tag")) {
+    ctx.push("tag");
+    FieldTraits<std::string>::load(o->m_tag, j["tag"], ctx);
+    ctx.pop();
+  }
+  if (j.contains("active")) {
+    ctx.push("active");
+    FieldTraits<bool>::load(o->m_active, j["active"], ctx);
+    ctx.pop();
+  }
+  if (j.contains("position")) {
+    ctx.push("position");
+    FieldTraits<glm::vec3>::load(o->m_localPosition, j["position"], ctx);
+    ctx.pop();
+  }
+  if (j.contains("rotation")) {
+    ctx.push("rotation");
+    FieldTraits<glm::quat>::load(o->m_localRotation, j["rotation"], ctx);
+    ctx.pop();
+  }
+  if (j.contains("scale")) {
+    ctx.push("scale");
+    if (j["scale"].is_number()) {
+      float s = loadFloat(j["scale"], ctx);
+      o->m_localScale = glm::vec3(s);
+    } else {
+      FieldTraits<glm::vec3>::load(o->m_localScale, j["scale"], ctx);
+    }
+    ctx.pop();
+  }
+
+  if (j.contains("components")) {
+    ctx.push("components");
+    const auto& comps = j["components"];
+    if (!comps.is_array()) ctx.fail("expected an array");
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      ctx.push(i);
+      const auto& cj = comps[i];
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+        ctx.fail("a component needs a \"type\"");
+      std::string typeName = cj["type"].get<std::string>();
+      const TypeInfo* type = TypeRegistry::instance().find(typeName);
+      if (type == nullptr) {
+        ctx.push("type");
+        ctx.fail("unknown component type '" + typeName + "'");
+      }
+      if (!type->create) {
+        ctx.push("type");
+        ctx.fail("component type '" + typeName + "' cannot be created (abstract)");
+      }
+      auto c = type->create();
+      c->m_object = o.get();
+      c->m_type = type;
+      Component& comp = *c;
+      o->m_components.push_back(std::move(c));
+      for (auto it = cj.begin(); it != cj.end(); ++it) {
+        if (it.key() == "type") continue;
+        ctx.push(it.key());
+        if (it.key() == "enabled") {
+          FieldTraits<bool>::load(comp.m_enabled, it.value(), ctx);
+        } else {
+          const FieldInfo* f = type->findField(it.key());
+          if (f == nullptr) ctx.fail(typeName + " has no field '" + it.key() + "'");
+          f->load(comp, it.value(), ctx);
+        }
+        ctx.pop();
+      }
+      ctx.pop();
+    }
+    ctx.pop();
+  }
+
+  if (j.contains("children")) {
+    ctx.push("children");
+    const auto& kids = j["children"];
+    if (!kids.is_array()) ctx.fail("expected an array");
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      ctx.push(i);
+      o->m_children.push_back(buildObject(kids[i], ctx, o.get(), prototype));
+      ctx.pop();
+    }
+    ctx.pop();
+  }
+  return o;
+}
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#pragma once
+// The component registry: each component class describes its fields (by the
+// names scene files use) and its callable methods once. The scene loader,
+// copying, invoke-by-name and UI event bindings all go through it.
+//
+//   void describe(engine::TypeBuilder<GamePlay>& t) {
+//     t.field("SwipeHand", &GamePlay::SwipeHand);
+//     t.method("PauseBtn", &GamePlay::PauseBtn);
+//   }
+//   ENGINE_COMPONENT(GamePlay, "GamePlay", describe)
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/Fields.h"
+
+namespace engine {
+
+class Component;
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
+  std::function<void(Component& dst, const Component& src, const CloneMap&)> copy;
+};
+
+struct MethodInfo {
+  std::string name;
+  bool takesInt = false;
+  std::function<void(Component&, int)> call;
+};
+
+class TypeInfo {
+ public:
+  std::string name;
+  std::type_index cppType{typeid(void)};
+  std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+
+  const FieldInfo* findField(std::string_view n) const;
+  const MethodInfo* findMethod(std::string_view n) const;
+  void copyFields(Component& dst, const Component& src, const CloneMap& map) const;
+  // "Name  field:type ...  method() method(int) ...", for --list-components.
+  std::string describe() const;
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& instance();
+  TypeInfo& add(TypeInfo info);
+  const TypeInfo* find(std::string_view name) const;
+  const TypeInfo* find(std::type_index type) const;
+  // For components made in code from a class nobody registered (tests):
+  // a type with the class's name and no fields or methods.
+  const TypeInfo& forType(const std::type_info& type);
+  std::vector<const TypeInfo*> all() const;  // sorted by name
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> m_types;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
+
+  template <class F, class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& field(std::string name, F C::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = FieldTraits<F>::name();
+    f.load = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      FieldTraits<F>::load(static_cast<T&>(c).*member, j, ctx);
+    };
+    f.copy = [member](Component& dst, const Component& src, const CloneMap& map) {
+      FieldTraits<F>::copy(static_cast<T&>(dst).*member, static_cast<const T&>(src).*member, map);
+    };
+    m_info.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& method(std::string name, void (C::*fn)()) {
+    m_info.methods.push_back(
+        MethodInfo{std::move(name), false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+  template <class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& method(std::string name, void (C::*fn)(int)) {
+    m_info.methods.push_back(
+        MethodInfo{std::move(name), true, [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a); }});
+    return *this;
+  }
+
+ private:
+  TypeInfo& m_info;
+};
+
+template <class T>
+bool registerComponent(std::string name, void (*describe)(TypeBuilder<T>&)) {
+  TypeInfo info;
+  info.name = std::move(name);
+  info.cppType = std::type_index(typeid(T));
+  if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
+  TypeInfo& stored = TypeRegistry::instance().add(std::move(info));
+  if (describe != nullptr) {
+    TypeBuilder<T> b(stored);
+    describe(b);
+  }
+  return true;
+}
+
+}  // namespace engine
+
+#define ENGINE_CONCAT_INNER(a, b) a##b
+#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
+// Register a component class at start-up. Use once, in the class's .cpp.
+#define ENGINE_COMPONENT(Type, Name, Describe)                                   \
+  namespace {                                                                    \
+  [[maybe_unused]] const bool ENGINE_CONCAT(kRegistered, __COUNTER__) =          \
+      ::engine::registerComponent<Type>(Name, Describe);                         \
+  }

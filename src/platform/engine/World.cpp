@@ -1,0 +1,539 @@
+#include "platform/engine/World.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace engine {
+
+int BuildList::indexOf(std::string_view name) const {
+  for (std::size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+BuildList BuildList::load(const std::filesystem::path& file) {
+  nlohmann::json j = SceneFile::parse(SceneFile::read(file), file.string());
+  BuildList list;
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    throw DataError(file.string() + ": $: expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
+  const auto& arr = j["scenes"];
+  for (std::size_t i = 0; i < arr.size(); ++i) {
+    const auto& e = arr[i];
+    std::string where = file.string() + ": $.scenes[" + std::to_string(i) + "]";
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
+        !e["file"].is_string())
+      throw DataError(where + ": expected {\"name\": \"...\", \"file\": \"...\"}");
+    list.scenes.push_back({e["name"].get<std::string>(), e["file"].get<std::string>()});
+  }
+  return list;
+}
+
+World::World() : World(Settings{}) {}
+
+World::World(Settings settings) : m_settings(std::move(settings)) {
+  m_time.fixedDeltaTime = m_settings.fixedDeltaTime;
+  m_persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+}
+
+World::~World() {
+  // Scene objects first, with their hooks, then what survived loads, then
+  // the template originals (which never ran).
+  unloadScene();
+  if (m_persistent) {
+    auto roots = std::move(m_persistent->m_roots);
+    for (auto& r : roots) destroyHooks(*r);
+    roots.clear();
+  }
+  m_templates.clear();
+  m_systems.clear();
+}
+
+// ---------------------------------------------------------------- guard
+
+bool World::guarded(const Component* owner, const char* step, const std::function<void()>& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    std::string who = owner ? owner->type().name + "." + step + " on '" + owner->object().path() + "'" : step;
+    log::error(who + ": " + e.what());
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- activation
+
+void World::propagateActive(Object& o) {
+  // Objects still being built (not yet in a scene or under a parent in one)
+  // take their state when the load activates them.
+  Object& root = o.root();
+  if (root.m_scene == nullptr) return;
+  bool parentLive = o.m_parent ? o.m_parent->m_live : true;
+  bool shouldLive = o.m_active && parentLive;
+  if (shouldLive && !o.m_live) runActivation(o);
+  if (!shouldLive && o.m_live) runDeactivation(o);
+}
+
+void World::runActivation(Object& top) {
+  std::vector<Ref<Object>> order;
+  std::function<void(Object&)> collect = [&](Object& o) {
+    order.emplace_back(&o);
+    for (auto& c : o.m_children) collect(*c);
+  };
+  collect(top);
+  for (auto& ref : order) {
+    Object* o = ref.get();
+    if (o == nullptr || o->m_live || o->m_destroyPending) continue;
+    bool parentLive = o->m_parent ? o->m_parent->m_live : o->root().m_scene != nullptr;
+    if (!o->m_active || !parentLive) continue;
+    o->m_live = true;
+    // Creation steps of the object's components, then their enable hooks.
+    for (std::size_t i = 0; i < o->m_components.size() && o->m_live; ++i) {
+      Component* c = o->m_components[i].get();
+      if (c->m_awoken || c->m_destroyed) continue;
+      c->m_awoken = true;
+      try {
+        c->awake();
+      } catch (const std::exception& e) {
+        log::error(c->type().name + ".awake on '" + o->path() + "': " + e.what());
+      }
+    }
+    for (std::size_t i = 0; i < o->m_components.size() && o->m_live; ++i) {
+      Component* c = o->m_components[i].get();
+      if (c->m_enabled && c->m_awoken && !c->m_enableHookRan && !c->m_destroyed) enableHook(*c);
+    }
+  }
+}
+
+void World::runDeactivation(Object& top) {
+  std::vector<Ref<Object>> order;
+  std::function<void(Object&)> collect = [&](Object& o) {
+    order.emplace_back(&o);
+    for (auto& c : o.m_children) collect(*c);
+  };
+  collect(top);
+  for (auto& ref : order) {
+    Object* o = ref.get();
+    if (o == nullptr || !o->m_live) continue;
+    o->m_live = false;
+    for (std::size_t i = 0; i < o->m_components.size(); ++i) {
+      Component* c = o->m_components[i].get();
+      if (c->m_enableHookRan) disableHook(*c);
+    }
+  }
+  m_scheduler.stopInactiveRoutines();
+}
+
+void World::enableHook(Component& c) {
+  c.m_enableHookRan = true;
+  c.m_updateSlot = static_cast<int>(m_updatables.size());
+  m_updatables.push_back(&c);
+  queueStart(c);
+  try {
+    c.onEnable();
+  } catch (const std::exception& e) {
+    log::error(c.type().name + ".onEnable on '" + c.object().path() + "': " + e.what());
+  }
+}
+
+void World::disableHook(Component& c) {
+  c.m_enableHookRan = false;
+  if (c.m_updateSlot >= 0 && static_cast<std::size_t>(c.m_updateSlot) < m_updatables.size()) {
+    m_updatables[static_cast<std::size_t>(c.m_updateSlot)] = nullptr;
+    ++m_updatableHoles;
+  }
+  c.m_updateSlot = -1;
+  try {
+    c.onDisable();
+  } catch (const std::exception& e) {
+    log::error(c.type().name + ".onDisable on '" + c.object().path() + "': " + e.what());
+  }
+}
+
+void World::componentEnabledChanged(Component& c) {
+  if (c.m_destroyed) return;
+  bool should = c.m_enabled && c.m_object->m_live && c.m_awoken;
+  if (should && !c.m_enableHookRan) enableHook(c);
+  if (!should && c.m_enableHookRan) disableHook(c);
+}
+
+void World::attachComponent(Object& o, Component& c) {
+  // A component added to a live object gets its steps at once.
+  if (!o.m_live) return;
+  c.m_awoken = true;
+  guarded(&c, "awake", [&] { c.awake(); });
+  if (c.m_enabled && o.m_live && !c.m_enableHookRan) enableHook(c);
+}
+
+void World::queueStart(Component& c) {
+  if (c.m_started || c.m_startQueued) return;
+  c.m_startQueued = true;
+  m_startQueue.emplace_back(&c);
+}
+
+void World::runStarts() {
+  // Starts may create objects whose starts are due too; a few rounds settle it.
+  for (int round = 0; round < 8 && !m_startQueue.empty(); ++round) {
+    auto queue = std::move(m_startQueue);
+    m_startQueue.clear();
+    for (auto& ref : queue) {
+      Component* c = ref.get();
+      if (c == nullptr) continue;
+      c->m_startQueued = false;
+      if (c->m_started || !c->m_enableHookRan) continue;
+      c->m_started = true;
+      try {
+        c->start();
+      } catch (const std::exception& e) {
+        log::error(c->type().name + ".start on '" + c->object().path() + "': " + e.what());
+      }
+    }
+  }
+}
+
+void World::runUpdates(int phase) {
+  static constexpr const char* kNames[] = {"fixedUpdate", "update", "lateUpdate"};
+  // Components enabled during the walk are appended; they have not started,
+  // so they wait for the next frame.
+  for (std::size_t i = 0; i < m_updatables.size(); ++i) {
+    Component* c = m_updatables[i];
+    if (c == nullptr || !c->m_started) continue;
+    try {
+      switch (phase) {
+        case 0: c->fixedUpdate(); break;
+        case 1: c->update(); break;
+        default: c->lateUpdate(); break;
+      }
+    } catch (const std::exception& e) {
+      log::error(c->type().name + "." + kNames[phase] + " on '" + c->object().path() + "': " + e.what());
+    }
+  }
+}
+
+// ---------------------------------------------------------------- objects
+
+Object& World::newObject(std::string name, bool prototype) {
+  auto* o = new Object(*this, std::move(name));
+  o->m_prototype = prototype;
+  return *o;
+}
+
+void World::addRoot(std::unique_ptr<Object> o, Scene* scene) {
+  if (scene == nullptr) scene = m_scene ? m_scene.get() : m_persistent.get();
+  o->m_parent = nullptr;
+  o->m_scene = scene;
+  scene->m_roots.push_back(std::move(o));
+}
+
+std::unique_ptr<Object> World::detach(Object& o) {
+  std::vector<std::unique_ptr<Object>>* list = nullptr;
+  if (o.m_parent != nullptr) {
+    list = &o.m_parent->m_children;
+  } else if (o.m_scene != nullptr) {
+    list = &o.m_scene->m_roots;
+  }
+  if (list == nullptr) return nullptr;
+  for (auto it = list->begin(); it != list->end(); ++it)
+    if (it->get() == &o) {
+      std::unique_ptr<Object> self = std::move(*it);
+      list->erase(it);
+      o.m_parent = nullptr;
+      o.m_scene = nullptr;
+      return self;
+    }
+  return nullptr;
+}
+
+Object& World::createObject(std::string name, Object* parent) {
+  std::unique_ptr<Object> o(&newObject(std::move(name), false));
+  Object& ref = *o;
+  if (parent != nullptr) {
+    o->m_parent = parent;
+    parent->m_children.push_back(std::move(o));
+  } else {
+    addRoot(std::move(o), nullptr);
+  }
+  propagateActive(ref);
+  return ref;
+}
+
+Object& World::cloneTree(const Object& original, Object* parent, CloneMap& map, bool prototype) {
+  // Pass one: every object and component; pass two (by the caller): fields,
+  // with references inside the original remapped to the copies.
+  Object& copy = newObject(original.m_name, prototype);
+  copy.m_tag = original.m_tag;
+  copy.m_active = original.m_active;
+  copy.m_localPosition = original.m_localPosition;
+  copy.m_localRotation = original.m_localRotation;
+  copy.m_localScale = original.m_localScale;
+  copy.m_parent = parent;
+  map.add(original, copy);
+  for (const auto& c : original.m_components) {
+    const TypeInfo& type = c->type();
+    if (!type.create) {
+      log::warning("copy of '" + original.path() + "': " + type.name + " cannot be copied; left out");
+      continue;
+    }
+    auto nc = type.create();
+    nc->m_object = &copy;
+    nc->m_type = &type;
+    nc->m_enabled = c->m_enabled;
+    map.add(*c, *nc);
+    copy.m_components.push_back(std::move(nc));
+  }
+  for (const auto& ch : original.m_children) {
+    Object& cc = cloneTree(*ch, &copy, map, prototype);
+    copy.m_children.emplace_back(&cc);
+  }
+  return copy;
+}
+
+void World::copyTreeFields(const Object& original, Object& copy, const CloneMap& map) {
+  std::size_t j = 0;
+  for (const auto& c : original.components()) {
+    if (!c->type().create) continue;
+    Component& dst = *copy.components()[j++];
+    c->type().copyFields(dst, *c, map);
+  }
+  for (std::size_t i = 0; i < original.childCount(); ++i)
+    copyTreeFields(*original.childPtr(i), *copy.childPtr(i), map);
+}
+
+Object& World::instantiate(const Object& original) {
+  return instantiate(original, original.m_localPosition, original.m_localRotation);
+}
+
+Object& World::instantiate(const Object& original, const glm::vec3& position, const glm::quat& rotation) {
+  CloneMap map;
+  Object& copy = cloneTree(original, nullptr, map, false);
+  copyTreeFields(original, copy, map);
+  copy.m_name = original.m_name + "(Clone)";
+  copy.m_localPosition = position;
+  copy.m_localRotation = glm::normalize(rotation);
+  addRoot(std::unique_ptr<Object>(&copy), nullptr);
+  propagateActive(copy);
+  return copy;
+}
+
+Object& World::instantiate(const Object& original, Object* parent) {
+  CloneMap map;
+  Object& copy = cloneTree(original, parent, map, false);
+  copyTreeFields(original, copy, map);
+  copy.m_name = original.m_name + "(Clone)";
+  if (parent != nullptr) {
+    parent->m_children.emplace_back(&copy);
+  } else {
+    addRoot(std::unique_ptr<Object>(&copy), nullptr);
+  }
+  propagateActive(copy);
+  return copy;
+}
+
+void World::destroy(Object& object, float delaySeconds) {
+  if (object.m_prototype) {
+    log::error("destroy: '" + object.path() + "' is a template original; destroy its copies instead");
+    return;
+  }
+  if (delaySeconds > 0.f) {
+    m_scheduler.destroyLater(object, m_time.time + static_cast<double>(delaySeconds));
+    return;
+  }
+  if (object.m_destroyPending) return;
+  object.m_destroyPending = true;
+  m_destroyQueue.emplace_back(&object);
+}
+
+void World::destroy(Component& component) {
+  if (component.m_destroyed) return;
+  component.m_destroyed = true;
+  if (component.m_enableHookRan) disableHook(component);
+  if (component.m_awoken) guarded(&component, "onDestroy", [&] { component.onDestroy(); });
+  // Freed at the end of the frame, with the objects.
+  Object& o = component.object();
+  m_destroyQueue.emplace_back(&o);
+}
+
+void World::destroyImmediate(Object& object) { destroyNow(object); }
+
+void World::destroyHooks(Object& o) {
+  for (auto& c : o.m_components) {
+    if (c->m_enableHookRan) disableHook(*c);
+    if (c->m_awoken && !c->m_destroyed) {
+      c->m_destroyed = true;
+      try {
+        c->onDestroy();
+      } catch (const std::exception& e) {
+        log::error(c->type().name + ".onDestroy on '" + o.path() + "': " + e.what());
+      }
+    }
+    c->m_destroyed = true;
+  }
+  for (std::size_t i = 0; i < o.m_children.size(); ++i) destroyHooks(*o.m_children[i]);
+}
+
+void World::destroyNow(Object& object) {
+  Ref<Object> ref(&object);
+  if (object.m_live) runDeactivation(object);
+  if (!ref) return;
+  destroyHooks(object);
+  if (!ref) return;
+  std::unique_ptr<Object> self = detach(object);
+  self.reset();
+}
+
+void World::dontDestroyOnLoad(Object& object) {
+  Object& root = object.root();
+  if (root.m_scene == m_persistent.get()) return;
+  std::unique_ptr<Object> self = detach(root);
+  if (!self) return;
+  addRoot(std::move(self), m_persistent.get());
+}
+
+// ---------------------------------------------------------------- lookups
+
+void World::forEachObject(const std::function<void(Object&)>& fn) const {
+  std::function<void(Object&)> walk = [&](Object& o) {
+    fn(o);
+    for (std::size_t i = 0; i < o.m_children.size(); ++i) walk(*o.m_children[i]);
+  };
+  for (Object* r : roots()) walk(*r);
+}
+
+std::vector<Object*> World::roots() const {
+  std::vector<Object*> out;
+  if (m_scene)
+    for (auto& r : m_scene->m_roots) out.push_back(r.get());
+  for (auto& r : m_persistent->m_roots) out.push_back(r.get());
+  return out;
+}
+
+namespace {
+Object* findIn(Object& o, const std::function<bool(Object&)>& match) {
+  if (!o.activeInHierarchy()) return nullptr;
+  if (match(o)) return &o;
+  for (std::size_t i = 0; i < o.childCount(); ++i)
+    if (Object* f = findIn(*o.childPtr(i), match)) return f;
+  return nullptr;
+}
+}  // namespace
+
+Ref<Object> World::find(std::string_view name) const {
+  // A path with slashes finds by path among active objects, like a name.
+  if (name.find('/') != std::string_view::npos) {
+    Ref<Object> o = findPath(name);
+    return o && o->activeInHierarchy() ? o : Ref<Object>();
+  }
+  for (Object* r : roots())
+    if (Object* f = findIn(*r, [&](Object& o) { return o.name() == name; })) return Ref<Object>(f);
+  return {};
+}
+
+Ref<Object> World::findWithTag(std::string_view tag) const {
+  for (Object* r : roots())
+    if (Object* f = findIn(*r, [&](Object& o) { return o.tag() == tag; })) return Ref<Object>(f);
+  return {};
+}
+
+std::vector<Ref<Object>> World::findAllWithTag(std::string_view tag) const {
+  std::vector<Ref<Object>> out;
+  forEachObject([&](Object& o) {
+    if (o.activeInHierarchy() && o.tag() == tag) out.emplace_back(&o);
+  });
+  return out;
+}
+
+Ref<Object> World::findPath(std::string_view path) const {
+  auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (Object* r : roots()) {
+    if (r->name() != first) continue;
+    if (slash == std::string_view::npos) return Ref<Object>(r);
+    if (Ref<Object> o = r->findChild(path.substr(slash + 1))) return o;
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::step(float dt) {
+  if (!(dt >= 0.f)) dt = 0.f;
+  m_time.unscaledDeltaTime = dt;
+  m_time.deltaTime = dt * m_time.timeScale;
+  m_time.time += static_cast<double>(m_time.deltaTime);
+  m_time.timeSinceLevelLoad = m_time.time - m_levelLoadTime;
+  ++m_time.frameCount;
+
+  runStarts();
+  for (auto& s : m_systems) s->earlyUpdate(*this);
+
+  m_fixedAccumulator += static_cast<double>(m_time.deltaTime);
+  const double fixed = static_cast<double>(m_time.fixedDeltaTime);
+  int steps = 0;
+  float frameDelta = m_time.deltaTime;
+  while (m_fixedAccumulator + 1e-9 >= fixed && steps < m_settings.maxFixedStepsPerFrame) {
+    m_time.inFixedStep = true;
+    m_time.deltaTime = m_time.fixedDeltaTime;
+    runStarts();
+    runUpdates(0);
+    for (auto& s : m_systems) s->fixedStep(*this, m_time.fixedDeltaTime);
+    m_time.inFixedStep = false;
+    m_time.deltaTime = frameDelta;
+    m_fixedAccumulator -= fixed;
+    ++steps;
+  }
+  // A long stall does not make the game run fast afterwards.
+  if (steps == m_settings.maxFixedStepsPerFrame && m_fixedAccumulator > fixed) m_fixedAccumulator = fixed;
+  if (m_fixedAccumulator < 0.0) m_fixedAccumulator = 0.0;
+  m_time.fixedAlpha = static_cast<float>(m_fixedAccumulator / fixed);
+
+  runStarts();
+  runUpdates(1);
+  m_scheduler.run(*this, m_time.time);
+  runStarts();
+  runUpdates(2);
+  for (auto& s : m_systems) s->render(*this);
+  endOfFrame();
+}
+
+void World::simulate(float seconds, float dt) {
+  int frames = static_cast<int>(seconds / dt + 0.5f);
+  for (int i = 0; i < frames; ++i) step(dt);
+}
+
+void World::endOfFrame() {
+  // Destroys first (hooks may queue more), then the scene change.
+  for (std::size_t i = 0; i < m_destroyQueue.size(); ++i) {
+    Object* o = m_destroyQueue[i].get();
+    if (o == nullptr) continue;
+    if (o->m_destroyPending) {
+      destroyNow(*o);
+    } else {
+      // A component destroyed on its own: free it now.
+      auto& comps = o->m_components;
+      std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->m_destroyed; });
+    }
+  }
+  m_destroyQueue.clear();
+
+  if (m_updatableHoles > 64 || m_updatableHoles * 2 > m_updatables.size()) {
+    std::erase(m_updatables, nullptr);
+    for (std::size_t i = 0; i < m_updatables.size(); ++i) m_updatables[i]->m_updateSlot = static_cast<int>(i);
+    m_updatableHoles = 0;
+  }
+
+  if (m_async) finishAsync();
+  if (m_pendingLoad) {
+    PendingLoad load = std::move(*m_pendingLoad);
+    m_pendingLoad.reset();
+    performLoad(load);
+  }
+  m_input.endFrame();
+}
+
+}  // namespace engine

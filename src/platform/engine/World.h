@@ -1,0 +1,255 @@
+#pragma once
+// The World runs the game: the loaded scene and the objects kept across
+// loads, the frame loop, time, input, the scheduler, the template cache and
+// the subsystems (physics, UI, audio, rendering).
+//
+// One frame, in this order:
+//   1. input (filled by the app or a script before step())
+//   2. start steps that are due
+//   3. systems' earlyUpdate (UI events)
+//   4. fixed steps, 0..n of fixedDeltaTime each: behaviours' fixedUpdate,
+//      then each system's fixedStep (physics and its callbacks)
+//   5. per-frame steps (update)
+//   6. due timed calls, delayed destroys and routine steps
+//   7. late steps (camera rigs)
+//   8. systems' render (with image-effect hooks)
+//   9. end of frame: pending destroys, then a requested scene change
+// Every hook runs inside the missing-reference boundary: an exception ends
+// that one step, one error line names the object and the step, and the frame
+// goes on.
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/System.h"
+#include "platform/engine/Time.h"
+
+namespace engine {
+
+class TypeInfo;
+class CloneMap;
+class LoadContext;
+
+// The scenes of the game in order: index -> name -> file under the assets.
+struct BuildList {
+  struct Entry {
+    std::string name;
+    std::string file;
+  };
+  std::vector<Entry> scenes;
+  int indexOf(std::string_view name) const;
+  // Reads assets/build_list.json; throws DataError on bad data.
+  static BuildList load(const std::filesystem::path& file);
+};
+
+// An asynchronous scene load. Progress runs 0..0.9 while the file is read and
+// parsed; with allowSceneActivation the scene replaces the current one at the
+// end of the frame in which loading finished, and progress reads 1.
+class AsyncLoad {
+ public:
+  float progress() const { return m_progress; }
+  bool isDone() const { return m_done; }
+  bool allowSceneActivation = true;
+  const std::string& error() const { return m_error; }
+
+ private:
+  friend class World;
+  std::string m_name;
+  std::string m_file;
+  int m_buildIndex = -1;
+  std::future<std::shared_ptr<nlohmann::json>> m_parse;
+  float m_progress = 0.f;
+  bool m_done = false;
+  std::string m_error;
+};
+
+class World {
+ public:
+  struct Settings {
+    std::filesystem::path assetRoot;  // folder holding build_list.json, scenes/, templates/
+    float fixedDeltaTime = 1.f / 50.f;
+    int maxFixedStepsPerFrame = 5;
+  };
+  World();
+  explicit World(Settings settings);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- subsystems ---
+  template <class S>
+  S* system() const {
+    for (const auto& s : m_systems)
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+  }
+  template <class S>
+  S& addSystem(std::unique_ptr<S> s) {
+    S& ref = *s;
+    m_systems.push_back(std::move(s));
+    return ref;
+  }
+
+  Time& time() { return m_time; }
+  const Time& time() const { return m_time; }
+  Input& input() { return m_input; }
+  Scheduler& scheduler() { return m_scheduler; }
+  const Settings& settings() const { return m_settings; }
+  std::filesystem::path assetPath(std::string_view relative) const { return m_settings.assetRoot / relative; }
+
+  // --- scenes ---
+  BuildList& buildList() { return m_buildList; }
+  void setBuildList(BuildList list) { m_buildList = std::move(list); }
+  // Takes effect at the end of the frame; the rest of the frame runs in the
+  // old scene. A name from the build list, or a path to a scene file.
+  void loadScene(std::string_view nameOrFile);
+  void loadScene(int buildIndex);
+  std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view nameOrFile);
+  // Load at once (app start-up, tests). Throws DataError on bad data, and
+  // leaves the world without a scene in that case.
+  void loadSceneNow(std::string_view nameOrFile);
+  // Build a scene from JSON text already read (tests, tools).
+  void loadSceneFromText(const std::string& text, const std::string& fileLabel, int buildIndex = -1);
+  Scene* activeScene() const { return m_scene.get(); }
+  std::string sceneName() const { return m_scene ? m_scene->name() : std::string(); }
+  int sceneBuildIndex() const { return m_scene ? m_scene->buildIndex() : -1; }
+  bool sceneChangePending() const { return m_pendingLoad.has_value(); }
+
+  // --- objects ---
+  // A new empty object at the root of the active scene (or under parent).
+  Object& createObject(std::string name, Object* parent = nullptr);
+  // A copy of an object or template, named "<name>(Clone)", at the root of
+  // the active scene; its creation steps run before this returns.
+  Object& instantiate(const Object& original);
+  Object& instantiate(const Object& original, const glm::vec3& position, const glm::quat& rotation);
+  Object& instantiate(const Object& original, Object* parent);
+  // Destroy at the end of the frame (the object stays findable until then),
+  // or after a delay in game seconds.
+  void destroy(Object& object, float delaySeconds = 0.f);
+  void destroy(Component& component);
+  // Destroy now, running the hooks. Not while the World walks the tree.
+  void destroyImmediate(Object& object);
+  // Keep this root object (and its children) across scene loads.
+  void dontDestroyOnLoad(Object& object);
+
+  // Lookups over the loaded scene and the kept objects. By name and by tag
+  // find active objects only; by path ("Root/Child") finds inactive ones too.
+  Ref<Object> find(std::string_view name) const;
+  Ref<Object> findWithTag(std::string_view tag) const;
+  std::vector<Ref<Object>> findAllWithTag(std::string_view tag) const;
+  Ref<Object> findPath(std::string_view path) const;
+  template <class T>
+  std::vector<T*> findComponents(bool includeInactive = false) const {
+    std::vector<T*> out;
+    forEachObject([&](Object& o) {
+      if (!includeInactive && !o.activeInHierarchy()) return;
+      for (const auto& c : o.components())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    });
+    return out;
+  }
+  template <class T>
+  T* findComponent() const {
+    T* found = nullptr;
+    forEachObject([&](Object& o) {
+      if (found || !o.activeInHierarchy()) return;
+      found = o.getComponentPtr<T>();
+    });
+    return found;
+  }
+  // Every object, depth first: the scene's roots, then the kept ones.
+  void forEachObject(const std::function<void(Object&)>& fn) const;
+  std::vector<Object*> roots() const;
+
+  // Templates by asset path, loaded once. Throws DataError on bad data.
+  Object& loadTemplate(const std::string& assetPath);
+
+  // --- frame ---
+  void step(float deltaSeconds);
+  // Run frames of dt until `seconds` of unscaled time have passed.
+  void simulate(float seconds, float dt = 1.f / 60.f);
+
+  // Run fn as one engine step named `step` for `owner`, catching what it
+  // throws: one log line, then carry on. Returns false when it threw.
+  bool guarded(const Component* owner, const char* step, const std::function<void()>& fn);
+
+  // --- internal, used by Object and Component ---
+  void propagateActive(Object& object);
+  void componentEnabledChanged(Component& c);
+  void attachComponent(Object& o, Component& c);
+  Object& newObject(std::string name, bool prototype);
+  // Build one object (and its subtree) from scene data; not yet live.
+  std::unique_ptr<Object> buildObject(const nlohmann::json& j, LoadContext& ctx, Object* parent, bool prototype);
+  // The last error of a scene load asked during play (kept for scripts).
+  const std::string& lastLoadError() const { return m_lastLoadError; }
+
+ private:
+  struct PendingLoad {
+    std::string nameOrFile;
+    int buildIndex = -1;  // used when nameOrFile is empty
+  };
+  void runActivation(Object& root);
+  void runDeactivation(Object& root);
+  void enableHook(Component& c);
+  void disableHook(Component& c);
+  void queueStart(Component& c);
+  void runStarts();
+  void runUpdates(int phase);
+  void endOfFrame();
+  void performLoad(const PendingLoad& load);
+  void buildScene(const nlohmann::json& j, const std::string& label, std::string name, int buildIndex);
+  struct SceneSource {
+    std::filesystem::path file;
+    std::string label;
+    std::string name;
+    int buildIndex = -1;
+  };
+  SceneSource resolveScene(std::string_view nameOrFile) const;
+  SceneSource resolveScene(int buildIndex) const;
+  void finishAsync();
+  void unloadScene();
+  void destroyNow(Object& object);
+  void destroyHooks(Object& object);
+  Object& cloneTree(const Object& original, Object* parent, CloneMap& map, bool prototype);
+  static void copyTreeFields(const Object& original, Object& copy, const CloneMap& map);
+  void addRoot(std::unique_ptr<Object> o, Scene* scene);
+  std::unique_ptr<Object> detach(Object& o);
+
+  friend class Object;
+  friend class Component;
+  Settings m_settings;
+  Time m_time;
+  Input m_input;
+  Scheduler m_scheduler;
+  BuildList m_buildList;
+  std::vector<std::unique_ptr<System>> m_systems;
+  std::unique_ptr<Scene> m_scene;
+  std::unique_ptr<Scene> m_persistent;
+  std::map<std::string, std::unique_ptr<Object>> m_templates;
+  std::vector<std::string> m_templatesLoading;
+  std::vector<Ref<Component>> m_startQueue;
+  std::vector<Component*> m_updatables;
+  std::size_t m_updatableHoles = 0;
+  std::vector<Ref<Object>> m_destroyQueue;
+  std::optional<PendingLoad> m_pendingLoad;
+  std::shared_ptr<AsyncLoad> m_async;
+  double m_fixedAccumulator = 0.0;
+  double m_levelLoadTime = 0.0;
+  std::string m_lastLoadError;
+};
+
+}  // namespace engine
