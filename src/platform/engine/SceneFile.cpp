@@ -50,6 +50,12 @@ nlohmann::json SceneFile::parse(const std::string& text, const std::string& file
     if (colon != std::string::npos) what = what.substr(colon + 2);
     throw DataError(fileLabel + ": $: malformed JSON (" + lineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1) +
                     "): " + what);
+  } catch (const nlohmann::json::exception& e) {
+    // Numbers too large for a double, and the like.
+    std::string what = e.what();
+    auto colon = what.find("] ");
+    if (colon != std::string::npos) what = what.substr(colon + 2);
+    throw DataError(fileLabel + ": $: bad JSON value: " + what);
   }
 }
 

@@ -65,6 +65,10 @@ class AsyncLoad {
   bool isDone() const { return m_done; }
   bool allowSceneActivation = true;
   const std::string& error() const { return m_error; }
+  // Block until reading and parsing have finished (tools and tests).
+  void waitUntilParsed() const {
+    if (m_parse.valid()) m_parse.wait();
+  }
 
  private:
   friend class World;

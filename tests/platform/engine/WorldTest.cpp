@@ -1,0 +1,310 @@
+// The engine contract: lifecycle order, lookups, handles and the missing-
+// reference boundary, destroys, timed calls, routines, time scale and scenes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "EngineTestKit.h"
+#include "platform/engine/Log.h"
+
+using engine::Object;
+using engine::Ref;
+using engine::World;
+using enginetest::journal;
+using enginetest::Recorder;
+
+namespace {
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override { journal().clear(); }
+  World world{enginetest::fixtureSettings()};
+
+  void load(const std::string& objects) {
+    world.loadSceneFromText(R"({"objects": )" + objects + "}", "fixture.json");
+  }
+  std::size_t at(const std::string& entry) const {
+    auto it = std::find(journal().begin(), journal().end(), entry);
+    return it == journal().end() ? std::string::npos : static_cast<std::size_t>(it - journal().begin());
+  }
+  bool has(const std::string& entry) const { return at(entry) != std::string::npos; }
+};
+
+// A behaviour that copies a template in its creation step.
+class Spawner : public engine::Behaviour {
+ public:
+  Ref<Object> prefab;
+  Ref<Object> spawned;
+  void awake() override {
+    journal().push_back("spawner:awake");
+    spawned = Ref<Object>(&world().instantiate(*prefab, {5, 0, 0}, glm::quat(1, 0, 0, 0)));
+    journal().push_back("spawner:after-copy");
+  }
+};
+void describeSpawner(engine::TypeBuilder<Spawner>& t) { t.field("prefab", &Spawner::prefab); }
+ENGINE_COMPONENT(Spawner, "TestSpawner", describeSpawner)
+
+TEST_F(WorldTest, SceneLoadRunsCreationStepsBeforeAnyStart) {
+  load(R"([
+    {"name": "A", "components": [{"type": "TestRecorder"}]},
+    {"name": "Off", "active": false, "components": [{"type": "TestRecorder"}]},
+    {"name": "Disabled", "components": [{"type": "TestRecorder", "enabled": false}]},
+    {"name": "S", "components": [{"type": "TestSpawner", "prefab": {"template": "templates/bus.json"}}]}
+  ])");
+  // Object by object: creation step then enable hook; copies get theirs at the moment of copying.
+  EXPECT_LT(at("A:awake"), at("A:enable"));
+  EXPECT_LT(at("spawner:awake"), at("Bus(Clone):awake"));
+  EXPECT_LT(at("Bus(Clone):awake"), at("spawner:after-copy"));
+  EXPECT_TRUE(has("Disabled:awake"));
+  EXPECT_FALSE(has("Disabled:enable"));
+  EXPECT_FALSE(has("Off:awake"));
+  EXPECT_FALSE(has("A:start"));
+
+  world.step(1.f / 60);
+  std::size_t lastAwake = at("Bus(Clone):awake");
+  EXPECT_GT(at("A:start"), lastAwake);
+  EXPECT_GT(at("Bus(Clone):start"), lastAwake);
+  EXPECT_FALSE(has("Disabled:start"));
+
+  // The inactive object gets both steps when first activated; the disabled one its start when enabled.
+  world.findPath("Off")->setActive(true);
+  world.findPath("Disabled")->getComponent<Recorder>()->setEnabled(true);
+  world.step(1.f / 60);
+  EXPECT_LT(at("Off:awake"), at("Off:start"));
+  EXPECT_TRUE(has("Disabled:start"));
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "A:start"), 1);
+}
+
+TEST_F(WorldTest, RepeatedActivationOrEnablingRunsNoHookTwice) {
+  load(R"([{"name": "A", "components": [{"type": "TestRecorder"}]}])");
+  Object& a = *world.findPath("A");
+  auto* r = a.getComponentPtr<Recorder>();
+  a.setActive(true);
+  r->setEnabled(true);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "A:enable"), 1);
+  a.setActive(false);
+  a.setActive(false);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "A:disable"), 1);
+  a.setActive(true);
+  world.step(1.f / 60);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "A:awake"), 1);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "A:start"), 1);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "A:enable"), 2);
+}
+
+TEST_F(WorldTest, LookupsByNameAndTagSkipInactiveButPathsDoNot) {
+  load(R"([
+    {"name": "Root", "children": [
+      {"name": "Hidden", "tag": "PlayerPos", "active": false, "children": [{"name": "Leaf"}]},
+      {"name": "Shown", "tag": "PlayerPos"}
+    ]}
+  ])");
+  EXPECT_FALSE(world.find("Hidden"));
+  EXPECT_FALSE(world.find("Leaf"));
+  EXPECT_EQ(world.findWithTag("PlayerPos")->name(), "Shown");
+  EXPECT_EQ(world.findAllWithTag("PlayerPos").size(), 1u);
+  EXPECT_EQ(world.findPath("Root/Hidden/Leaf")->name(), "Leaf");
+  Object& root = *world.findPath("Root");
+  EXPECT_EQ(root.child(0)->name(), "Hidden");
+  EXPECT_FALSE(root.child(7));
+  EXPECT_EQ(root.findChild("Hidden/Leaf")->name(), "Leaf");
+}
+
+TEST_F(WorldTest, DestroyedTargetsReadNullAndEndOnlyTheStepThatUsesThem) {
+  load(R"([
+    {"name": "A", "components": [{"type": "TestRecorder", "other": "B"}]},
+    {"name": "B"}
+  ])");
+  Object& b = *world.findPath("B");
+  Ref<Object> ref(&b);
+  world.destroy(b);
+  // Still there until the end of the frame.
+  EXPECT_TRUE(world.find("B"));
+  world.step(1.f / 60);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(world.find("B"));
+
+  engine::log::Capture log;
+  auto* rec = world.findPath("A")->getComponentPtr<Recorder>();
+  rec->invoke("UseOther", 0.f);
+  rec->invoke("Ping", 0.f);
+  world.step(1.f / 60);
+  EXPECT_FALSE(has("A:used"));
+  EXPECT_TRUE(has("A:Ping"));  // the next step ran
+  ASSERT_EQ(log.count("error: "), 1u);
+  EXPECT_TRUE(log.contains("TestRecorder.UseOther on 'A': missing reference"));
+}
+
+TEST_F(WorldTest, TimedCallsSurviveLaterEventsButNotTheirScene) {
+  world.setBuildList(engine::BuildList::load(enginetest::fixtureDir() + "/build_list.json"));
+  world.loadSceneNow("First");
+  auto* rec = world.findPath("A")->getComponentPtr<Recorder>();
+  rec->invoke("Ping", 0.5f);
+  rec->setEnabled(false);  // a disabled behaviour still gets its timed calls
+  world.simulate(0.4f);
+  EXPECT_FALSE(has("A:Ping"));
+  world.simulate(0.2f);
+  EXPECT_TRUE(has("A:Ping"));
+
+  world.findPath("A")->getComponentPtr<Recorder>()->invoke("Ping", 1.f);
+  journal().clear();
+  world.loadScene("Second");
+  world.simulate(2.f);
+  EXPECT_FALSE(has("A:Ping"));
+  EXPECT_EQ(world.sceneName(), "Second");
+}
+
+TEST_F(WorldTest, UnknownMethodNamesAreLoggedNotRun) {
+  load(R"([{"name": "A", "components": [{"type": "TestRecorder"}]}])");
+  engine::log::Capture log;
+  world.findPath("A")->getComponentPtr<Recorder>()->invoke("NoSuch", 0.f);
+  EXPECT_TRUE(log.contains("has no method 'NoSuch'"));
+}
+
+class Counter : public engine::Behaviour {
+ public:
+  std::vector<long long> frames;
+  std::vector<double> times;
+  engine::Routine everyFrame(int n) {
+    for (int i = 0; i < n; ++i) {
+      frames.push_back(world().time().frameCount);
+      co_await engine::nextFrame();
+    }
+  }
+  engine::Routine everySeconds(float s) {
+    for (;;) {
+      times.push_back(world().time().time);
+      co_await engine::waitSeconds(s);
+    }
+  }
+};
+ENGINE_COMPONENT(Counter, "TestCounter", nullptr)
+
+TEST_F(WorldTest, RoutinesWaitFramesAndSecondsAndStopWithTheirObject) {
+  load(R"([{"name": "A", "components": [{"type": "TestCounter"}]}])");
+  world.step(1.f / 60);
+  auto* c = world.findPath("A")->getComponentPtr<Counter>();
+  c->startRoutine(c->everyFrame(3));
+  ASSERT_EQ(c->frames.size(), 1u);  // the first step runs inside startRoutine
+  c->startRoutine(c->everySeconds(0.5f));
+  world.simulate(1.2f, 0.1f);  // 12 frames of 0.1 s
+  EXPECT_EQ(c->frames, (std::vector<long long>{1, 2, 3}));
+  ASSERT_EQ(c->times.size(), 3u);  // at 0.1, 0.6, 1.1
+  EXPECT_NEAR(c->times[2] - c->times[0], 1.0, 1e-6);
+
+  c->setEnabled(false);  // disabling the behaviour alone does not stop it
+  world.simulate(0.5f, 0.1f);
+  EXPECT_EQ(c->times.size(), 4u);
+  world.findPath("A")->setActive(false);
+  world.findPath("A")->setActive(true);
+  world.simulate(1.f, 0.1f);
+  EXPECT_EQ(c->times.size(), 4u);
+  EXPECT_EQ(world.scheduler().routineCount(), 0u);
+}
+
+TEST_F(WorldTest, TimeScaleStretchesGameTime) {
+  load(R"([{"name": "A", "components": [{"type": "TestRecorder"}]}])");
+  world.time().timeScale = 0.5f;
+  world.findPath("A")->getComponentPtr<Recorder>()->invoke("Ping", 1.f);
+  world.simulate(1.9f, 0.1f);
+  EXPECT_FALSE(has("A:Ping"));
+  world.simulate(0.2f, 0.1f);
+  EXPECT_TRUE(has("A:Ping"));
+  EXPECT_NEAR(world.time().deltaTime, 0.05f, 1e-6);
+}
+
+TEST_F(WorldTest, DelayedDestroyCountsGameSeconds) {
+  load(R"([{"name": "A"}])");
+  Ref<Object> a = world.findPath("A");
+  world.destroy(*a, 1.f);
+  world.simulate(0.9f, 0.1f);
+  EXPECT_TRUE(a);
+  world.simulate(0.2f, 0.1f);
+  EXPECT_FALSE(a);
+}
+
+TEST_F(WorldTest, ScenesLoadByNameAndIndexAndKeptObjectsSurvive) {
+  world.setBuildList(engine::BuildList::load(enginetest::fixtureDir() + "/build_list.json"));
+  world.loadSceneNow("First");
+  EXPECT_EQ(world.sceneBuildIndex(), 0);
+  Ref<Object> keeper = world.findPath("Keeper");
+  world.dontDestroyOnLoad(*keeper);
+  world.loadScene(1);
+  world.step(1.f / 60);
+  EXPECT_EQ(world.sceneName(), "Second");
+  EXPECT_TRUE(keeper);
+  EXPECT_TRUE(world.find("Keeper"));
+  EXPECT_TRUE(has("A:destroy"));
+  EXPECT_FALSE(has("Keeper:destroy"));
+  EXPECT_EQ(world.findWithTag("Second")->getComponentPtr<Recorder>()->counter, 2);
+
+  // A name that is not in the build list leaves the scene running.
+  engine::log::Capture log;
+  world.loadScene("Nowhere");
+  world.step(1.f / 60);
+  EXPECT_EQ(world.sceneName(), "Second");
+  EXPECT_TRUE(log.contains("no scene named 'Nowhere'"));
+}
+
+TEST_F(WorldTest, SceneChangeTakesEffectAfterTheFrame) {
+  world.setBuildList(engine::BuildList::load(enginetest::fixtureDir() + "/build_list.json"));
+  world.loadSceneNow("First");
+  world.loadScene("Second");
+  EXPECT_EQ(world.sceneName(), "First");
+  EXPECT_TRUE(world.find("A"));
+  world.step(1.f / 60);
+  EXPECT_EQ(world.sceneName(), "Second");
+}
+
+TEST_F(WorldTest, AsyncLoadReportsProgressAndWaitsForActivation) {
+  world.setBuildList(engine::BuildList::load(enginetest::fixtureDir() + "/build_list.json"));
+  world.loadSceneNow("First");
+  auto op = world.loadSceneAsync("Second");
+  op->allowSceneActivation = false;
+  op->waitUntilParsed();
+  world.step(1.f / 60);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  world.step(1.f / 60);
+  EXPECT_EQ(world.sceneName(), "First");
+  op->allowSceneActivation = true;
+  world.step(1.f / 60);
+  EXPECT_EQ(world.sceneName(), "Second");
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 1.f);
+}
+
+TEST_F(WorldTest, CopiesAreNamedCloneAndKeepTheirOwnReferences) {
+  load(R"([])");
+  Object& prototype = world.loadTemplate("templates/bus.json");
+  Object& copy = world.instantiate(prototype, {7, 0, 0}, glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
+  EXPECT_EQ(copy.name(), "Bus(Clone)");
+  EXPECT_EQ(copy.position(), glm::vec3(7, 0, 0));
+  auto* rec = copy.getComponentPtr<Recorder>();
+  ASSERT_TRUE(rec->other);
+  EXPECT_EQ(rec->other.get(), copy.child(0).get());  // remapped into the copy, not the template
+  EXPECT_TRUE(prototype.isPrototype());
+  EXPECT_FALSE(world.find("Bus"));  // template originals are never found
+
+  // Moving the camera to the root keeps its world placement.
+  Object& cam = *copy.child(0);
+  glm::vec3 before = cam.position();
+  cam.setParent(nullptr);
+  EXPECT_EQ(copy.childCount(), 0u);
+  EXPECT_NEAR(glm::distance(cam.position(), before), 0.f, 1e-4f);
+  EXPECT_TRUE(world.find("Cam"));
+}
+
+TEST_F(WorldTest, EulerRotationAppliesZThenXThenYAboutOwnAxes) {
+  load(R"([{"name": "A", "rotation": [0, 90, 0]}])");
+  Object& a = *world.findPath("A");
+  EXPECT_NEAR(glm::distance(a.forward(), glm::vec3(1, 0, 0)), 0.f, 1e-5f);
+  a.rotate({0, 90, 0});
+  EXPECT_NEAR(glm::distance(a.forward(), glm::vec3(0, 0, -1)), 0.f, 1e-5f);
+  a.setRotation(glm::quat(1, 0, 0, 0));
+  a.lookAt(a.position() + glm::vec3(0, 0, -3));
+  EXPECT_NEAR(glm::distance(a.forward(), glm::vec3(0, 0, -1)), 0.f, 1e-5f);
+  EXPECT_NEAR(glm::distance(a.up(), glm::vec3(0, 1, 0)), 0.f, 1e-5f);
+}
+
+}  // namespace
