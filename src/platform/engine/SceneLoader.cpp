@@ -143,7 +143,8 @@ void World::buildScene(const nlohmann::json& j, const std::string& label, std::s
       ctx.push("name");
       ctx.fail("expected a string");
     }
-    name = j["name"].get<std::string>();
+    // The build list names its scenes; a file loaded on its own names itself.
+    if (buildIndex < 0) name = j["name"].get<std::string>();
   }
   if (!j.contains("objects") || !j["objects"].is_array()) ctx.fail("expected \"objects\": [...]");
   std::vector<std::unique_ptr<Object>> built;

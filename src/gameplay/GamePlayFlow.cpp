@@ -1,0 +1,81 @@
+// GamePlay: level advance, the rate panel, pause, the buttons that leave or
+// reload the scene, and the level skip by rewarded video.
+
+#include <string>
+
+#include "ads/AdsManagerKiv.h"
+#include "ads/RewardVideo.h"
+#include "gameplay/GamePlay.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/World.h"
+#include "state/Keys.h"
+
+using engine::Prefs;
+
+namespace {
+constexpr int kLastLevel = 29;
+
+// Steps shared by the level advance and the skip: next level, unlocked.
+void advanceLevel() {
+  Prefs::setInt(keys::CurrentLevel, Prefs::getInt(keys::CurrentLevel) + 1);
+  engine::log::info(std::to_string(Prefs::getInt(keys::CurrentLevel)));
+  if (Prefs::getInt(keys::LockLevels) < Prefs::getInt(keys::CurrentLevel))
+    Prefs::setInt(keys::LockLevels, Prefs::getInt(keys::CurrentLevel));
+}
+}  // namespace
+
+void GamePlay::LevelsIncrement() {
+  engine::log::info("levels Update");
+  Prefs::setInt(keys::LastLevel, Prefs::getInt(keys::CurrentLevel) + 1);
+  if (Prefs::getInt(keys::CurrentLevel) == kLastLevel) return;
+  advanceLevel();
+}
+
+void GamePlay::ShowRateuspanel() {
+  if (Prefs::getInt(keys::RateUS) == 0) rateuspanel->setActive(true);
+}
+
+void GamePlay::RateUS() {
+  Prefs::setInt(keys::RateUS, 1);
+  std::string store = engine::Settings::instance().getString("links.store", "https://play.example.com");
+  engine::Application::openUrl(store + "/store/apps/details?id=" +
+                               engine::Application::encodeQueryValue(engine::Application::identifier()));
+}
+
+void GamePlay::PauseBtn() {
+  PausePanel->setActive(true);
+  setBusControllable(false);
+  AdsManagerKiv::instance->ShowAd();
+}
+
+void GamePlay::ResumeBtn() {
+  PausePanel->setActive(false);
+  setBusControllable(true);
+}
+
+void GamePlay::NextBtn() { world().loadScene("GamePlay"); }
+
+void GamePlay::Restartbtn() {
+  Prefs::setInt(keys::Restart, 1);
+  world().loadScene(world().sceneBuildIndex());
+}
+
+void GamePlay::Levelsbtn() { world().loadScene("LevelSelection"); }
+void GamePlay::Homesbtn() { world().loadScene("MainMenu"); }
+void GamePlay::BodyShopbtn() { world().loadScene("BodyShop"); }
+
+void GamePlay::ShowRewardedVideo() {
+  RewardVideo::instance->ShowAd();
+  VideoPanel->setActive(false);
+}
+
+void GamePlay::VideoAdNotAvailable() { VideoNotPanel->setActive(true); }
+
+void GamePlay::RewardeResult() {
+  VideoPanel->setActive(false);
+  if (Prefs::getInt(keys::CurrentLevel) != kLastLevel) advanceLevel();
+  world().loadScene("LevelSelection");
+}

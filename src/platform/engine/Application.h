@@ -1,0 +1,27 @@
+#pragma once
+// The app as the game sees it: its package identifier and opening outside
+// addresses (the store page, the maker's pages, the privacy policy).
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Application {
+ public:
+  static const std::string& identifier();
+  static void setIdentifier(std::string id);
+
+  // Opens an http or https address with the system's handler (the app sets
+  // one in window mode); other schemes are refused with a log line. Every
+  // address asked for is remembered, for scripts and tests.
+  static bool openUrl(std::string_view url);
+  static void setUrlHandler(std::function<void(const std::string&)> handler);
+  static const std::vector<std::string>& openedUrls();
+  // Percent-encodes a query value.
+  static std::string encodeQueryValue(std::string_view value);
+};
+
+}  // namespace engine

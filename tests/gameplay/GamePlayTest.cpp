@@ -1,0 +1,241 @@
+// The gameplay scene controller: building the level, the start of play, the
+// parking point choice, the life display, the tutorial, and the level-end,
+// pause and progression operations.
+
+#include <set>
+
+#include "GameplayTestKit.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/VehicleController.h"
+#include "state/Keys.h"
+
+using engine::Prefs;
+
+namespace gameplaytest {
+namespace {
+
+class GamePlayTest : public GameplayTest {};
+
+TEST_F(GamePlayTest, CreationStepBuildsTheLevelAndPlacesTheBus) {
+  loadGamePlay(false);
+  EXPECT_EQ(GamePlay::GP.get(), nullptr);  // published by the start step only
+  auto* gp = find("GamePlay").getComponentPtr<GamePlay>();
+  EXPECT_EQ(gp->ParkingPoints, 3);
+  EXPECT_TRUE(log.contains("Total Parking Points = 3"));
+  engine::Object& spawn = *world->findWithTag("PlayerPos");
+  EXPECT_NEAR(glm::distance(bus().position(), spawn.position()), 0.f, 1e-4f);
+  EXPECT_EQ(gp->Player.get(), &bus());
+  // The camera rig is freed from the bus.
+  EXPECT_EQ(world->find("CarCam")->parentPtr(), nullptr);
+  // A fresh install never opens point 0 ("ParkPoint" reads 0) and never the last child.
+  int open = openPoint();
+  EXPECT_TRUE(open == 1 || open == 2) << open;
+  EXPECT_EQ(Prefs::getInt(keys::ParkPoint), open);
+  EXPECT_EQ(Prefs::getInt(keys::RestartLevel), open);
+  EXPECT_GE(gp->soundnumbr, 0);
+  EXPECT_LT(gp->soundnumbr, 7);
+}
+
+TEST_F(GamePlayTest, StartStepWritesTheStartKeysAndSendsTheStartEvent) {
+  Prefs::setInt(keys::CurrentLevel, 2);
+  Prefs::setInt(keys::Rev, 1);
+  Prefs::setInt(keys::shadow, 1);
+  loadGamePlay();
+  EXPECT_EQ(GamePlay::GP.get(), find("GamePlay").getComponentPtr<GamePlay>());
+  EXPECT_EQ(Prefs::getInt(keys::LastLevel), 3);
+  EXPECT_EQ(Prefs::getInt(keys::restartlevelCopy), 2);
+  EXPECT_EQ(Prefs::getInt(keys::Rev), 0);
+  EXPECT_EQ(Prefs::getInt(keys::shadow), 1);  // written back as read
+  EXPECT_EQ(Prefs::getInt(keys::MyControls), 0);
+  EXPECT_TRUE(active("HUD/Publics"));
+  EXPECT_TRUE(bus().child(0)->activeSelf());
+  EXPECT_FALSE(bus().child(1)->activeSelf());
+  EXPECT_TRUE(log.contains("Prog:: Start:GamePlay"));
+  EXPECT_EQ(log.count("error:"), 0u) << log.lines().back();
+}
+
+TEST_F(GamePlayTest, TutorialPictureShowsOnlyForTheFirstTwoShowings) {
+  for (auto [gsft, shown] : {std::pair{0, true}, {1, true}, {2, false}, {9, false}}) {
+    Prefs::setInt(keys::GSFT, gsft);
+    loadGamePlay();
+    EXPECT_EQ(active("HUD/TutorialImage"), shown) << "GSFT " << gsft;
+  }
+}
+
+TEST_F(GamePlayTest, TutorialHintsRunSevenSecondsAndCountThemselves) {
+  loadGamePlay();
+  GamePlay::GP->tutorialstart();
+  EXPECT_TRUE(active("HUD/SwipeHand"));
+  EXPECT_TRUE(active("HUD/CameraHand"));
+  EXPECT_EQ(Prefs::getInt(keys::shadow), 1);
+  seconds(6.9f);
+  EXPECT_TRUE(active("HUD/SwipeHand"));
+  seconds(0.2f);
+  EXPECT_FALSE(active("HUD/SwipeHand"));
+  EXPECT_EQ(Prefs::getInt(keys::GSFT), 1);
+
+  Prefs::setInt(keys::GSFT, 2);
+  Prefs::setInt(keys::shadow, 0);
+  GamePlay::GP->tutorialstart();
+  EXPECT_FALSE(active("HUD/SwipeHand"));
+  EXPECT_EQ(Prefs::getInt(keys::shadow), 0);
+}
+
+TEST_F(GamePlayTest, ControlLayoutShowsTheChosenSet) {
+  for (auto [pattern, first, second] : {std::tuple{0, true, false}, {1, false, true}, {2, true, true}}) {
+    Prefs::setInt(keys::UIPattern, pattern);
+    loadGamePlay();
+    EXPECT_EQ(active("HUD/Set1/Gas"), first) << pattern;
+    EXPECT_EQ(active("HUD/Set1/Steering Wheel"), first) << pattern;
+    EXPECT_EQ(active("HUD/Set2/GasUI2"), second) << pattern;
+    EXPECT_EQ(active("HUD/Set2/Steering Wheel UI2"), second) << pattern;
+  }
+}
+
+TEST_F(GamePlayTest, RestartReopensThePointAndFreshStartsNeverRepeatIt) {
+  loadGamePlay();
+  int first = openPoint();
+  GamePlay::GP->Restartbtn();
+  EXPECT_EQ(Prefs::getInt(keys::Restart), 1);
+  frames(2);
+  EXPECT_EQ(openPoint(), first);
+  EXPECT_EQ(Prefs::getInt(keys::Restart), 0);
+
+  int previous = first;
+  std::set<int> seen;
+  for (int i = 0; i < 12; ++i) {
+    GamePlay::GP->NextBtn();
+    frames(2);
+    int now = openPoint();
+    EXPECT_NE(now, previous);
+    EXPECT_GE(now, 0);
+    EXPECT_LT(now, 3);  // the last child is never drawn
+    seen.insert(now);
+    previous = now;
+  }
+  EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(GamePlayTest, GroupsTooSmallToRedrawAndStaleRestartIndicesStillPlaceTheBus) {
+  // One choosable point and "ParkPoint" 0: the redraw could never differ.
+  Prefs::setInt(keys::CurrentLevel, 1);
+  loadGamePlay();
+  EXPECT_EQ(openPoint(), 0);
+  EXPECT_TRUE(world->find("PlayerCar(Clone)"));
+
+  // A restart index the level does not have: a new point, and the bus.
+  Prefs::setInt(keys::CurrentLevel, 2);
+  Prefs::setInt(keys::Restart, 1);
+  Prefs::setInt(keys::RestartLevel, 5);
+  loadGamePlay();
+  EXPECT_GE(openPoint(), 0);
+  EXPECT_EQ(Prefs::getInt(keys::Restart), 0);
+  EXPECT_TRUE(world->find("PlayerCar(Clone)"));
+  EXPECT_TRUE(log.contains("stored parking point 5 does not exist"));
+}
+
+TEST_F(GamePlayTest, DeveloperCheckUsesTheEditorLevelAndBadStoredLevelsFallBack) {
+  nlohmann::json scene = engine::SceneFile::parse(
+      engine::SceneFile::read(fixtureDir() + "/scenes/game.json"), "game.json");
+  for (auto& o : scene["objects"])
+    if (o["name"] == "GamePlay") {
+      o["components"][0]["DeveloperCheck"] = true;
+      o["components"][0]["CurrentLevel"] = 2;
+    }
+  Prefs::setInt(keys::CurrentLevel, 0);
+  world->loadSceneFromText(scene.dump(), "developer.json");
+  EXPECT_EQ(find("GamePlay").getComponentPtr<GamePlay>()->ParkingPoints, 2);  // level_three: 3 points
+
+  Prefs::setInt(keys::CurrentLevel, 7);
+  loadGamePlay();
+  EXPECT_TRUE(log.contains("no level template for level index 7"));
+  EXPECT_EQ(find("GamePlay").getComponentPtr<GamePlay>()->ParkingPoints, 3);
+  EXPECT_TRUE(world->find("PlayerCar(Clone)"));
+}
+
+TEST_F(GamePlayTest, LifeIconsLightOneMoreThanTheSpareLives) {
+  loadGamePlay();
+  struct Case {
+    int life;
+    bool lit[3];
+  };
+  for (const Case& c : {Case{0, {true, false, false}}, Case{1, {true, true, false}}, Case{2, {true, true, true}},
+                        Case{5, {true, true, true}}, Case{-3, {true, false, false}}}) {
+    Prefs::setInt(keys::Life, c.life);
+    GamePlay::GP->LifeImages();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(find("HUD/Lifes").child(static_cast<std::size_t>(i))->getComponentPtr<engine::Button>()->interactable(),
+                c.lit[i])
+          << "Life " << c.life << " icon " << i;
+  }
+  EXPECT_EQ(log.count("error:"), 0u);
+}
+
+TEST_F(GamePlayTest, LevelAdvanceStopsAtTheLastLevelAndRaisesTheUnlock) {
+  loadGamePlay();
+  struct Case {
+    int current, lock;
+    int lastAfter, currentAfter, lockAfter;
+  };
+  for (const Case& c : {Case{5, 3, 6, 6, 6}, Case{5, 9, 6, 6, 9}, Case{29, 29, 30, 29, 29}, Case{0, 0, 1, 1, 1}}) {
+    Prefs::setInt(keys::CurrentLevel, c.current);
+    Prefs::setInt(keys::LockLevels, c.lock);
+    GamePlay::GP->LevelsIncrement();
+    EXPECT_EQ(Prefs::getInt(keys::LastLevel), c.lastAfter) << c.current;
+    EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), c.currentAfter) << c.current;
+    EXPECT_EQ(Prefs::getInt(keys::LockLevels), c.lockAfter) << c.current;
+  }
+  EXPECT_TRUE(log.contains("levels Update"));
+}
+
+TEST_F(GamePlayTest, SkipByVideoAdvancesExceptAtTheLastLevelAndLeavesForTheLevelSelection) {
+  loadGamePlay();
+  Prefs::setInt(keys::CurrentLevel, 29);
+  Prefs::setInt(keys::LockLevels, 12);
+  Prefs::setInt(keys::LastLevel, 4);
+  find("HUD/VideoPanel").setActive(true);
+  GamePlay::GP->RewardeResult();
+  EXPECT_FALSE(active("HUD/VideoPanel"));
+  EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 29);
+  EXPECT_EQ(Prefs::getInt(keys::LockLevels), 12);
+  EXPECT_EQ(Prefs::getInt(keys::LastLevel), 4);
+  frames(1);
+  EXPECT_EQ(world->sceneName(), "LevelSelection");
+
+  loadGamePlay();
+  Prefs::setInt(keys::CurrentLevel, 3);
+  GamePlay::GP->RewardeResult();
+  EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 4);
+  EXPECT_EQ(Prefs::getInt(keys::LockLevels), 12);
+}
+
+TEST_F(GamePlayTest, PauseWithdrawsControlButTheClockRuns) {
+  loadGamePlay();
+  auto* vc = bus().getComponentPtr<vehicle::VehicleController>();
+  GamePlay::GP->PauseBtn();
+  EXPECT_TRUE(active("HUD/PausePanel"));
+  EXPECT_FALSE(vc->controllable);
+  double before = world->time().time;
+  seconds(0.5f);
+  EXPECT_GT(world->time().time, before + 0.4);
+  GamePlay::GP->ResumeBtn();
+  EXPECT_FALSE(active("HUD/PausePanel"));
+  EXPECT_TRUE(vc->controllable);
+}
+
+TEST_F(GamePlayTest, RatePanelOpensUntilTheRateButtonIsPressed) {
+  loadGamePlay();
+  GamePlay::GP->ShowRateuspanel();
+  EXPECT_TRUE(active("HUD/RatePanel"));
+  find("HUD/RatePanel").setActive(false);
+  GamePlay::GP->RateUS();
+  EXPECT_EQ(Prefs::getInt(keys::RateUS), 1);
+  EXPECT_NE(engine::Application::openedUrls().back().find("/store/apps/details?id="), std::string::npos);
+  GamePlay::GP->ShowRateuspanel();
+  EXPECT_FALSE(active("HUD/RatePanel"));
+}
+
+}  // namespace
+}  // namespace gameplaytest
