@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/AdsManagerKiv.h"
+#include "gameplay/DashboardGearKiv.h"
 #include "gameplay/SceneQueries.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Log.h"
@@ -26,6 +27,7 @@ using engine::Prefs;
 engine::Ref<GamePlay> GamePlay::GP;
 
 void GamePlay::awake() {
+  DashboardGearKiv::installReverseLight();
   soundnumbr = engine::Random::range(0, 7);
   LoadLevel();
   PlayerPosition = world().findWithTag("PlayerPos");

@@ -239,3 +239,90 @@ TEST_F(GamePlayTest, RatePanelOpensUntilTheRateButtonIsPressed) {
 
 }  // namespace
 }  // namespace gameplaytest
+
+#include "gameplay/DashboardGearKiv.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/OrbitCamera.h"
+
+namespace gameplaytest {
+namespace {
+
+class GearsAndViews : public GameplayTest {
+ protected:
+  DashboardGearKiv& gear() const { return *find("HUD/Publics/Gear").getComponentPtr<DashboardGearKiv>(); }
+  vehicle::VehicleController& controller() const { return *bus().getComponentPtr<vehicle::VehicleController>(); }
+  const engine::Sprite* spriteOf(const std::string& path) const {
+    return find(path).getComponentPtr<engine::Image>()->sprite().get();
+  }
+};
+
+TEST_F(GearsAndViews, ReverseAndDriveButtonsSetTheGearIndicatorsAndTheStoredFlag) {
+  loadGamePlay();
+  gear().ChangeGearKiv_R();
+  seconds(1.f);
+  EXPECT_EQ(controller().direction(), -1);
+  EXPECT_EQ(Prefs::getInt(keys::Rev), 1);
+  EXPECT_TRUE(active("HUD/R"));
+  EXPECT_FALSE(active("HUD/D"));
+  EXPECT_EQ(spriteOf("HUD/Gear_R"), GamePlay::GP->Gear_buttonR_on.get());
+  EXPECT_TRUE(GamePlay::GP->KivReverseLight->activeSelf());  // follows the gear
+  gear().ChangeGearKiv_D();
+  seconds(1.f);
+  EXPECT_EQ(controller().direction(), 1);
+  EXPECT_EQ(Prefs::getInt(keys::Rev), 0);
+  EXPECT_FALSE(GamePlay::GP->KivReverseLight->activeSelf());
+  // The X key toggles from the direction the drive press recorded.
+  world->input().setKey("x", true);
+  frames(1);
+  world->input().setKey("x", false);
+  seconds(1.f);
+  EXPECT_EQ(controller().direction(), -1);
+  EXPECT_EQ(Prefs::getInt(keys::Rev), 0);  // the toggle leaves the stored flag
+}
+
+TEST_F(GearsAndViews, GearButtonsDoNothingWhileTheBusCannotBeDriven) {
+  loadGamePlay();
+  GamePlay::GP->PauseBtn();
+  const engine::Sprite* before = spriteOf("HUD/Gear_R");
+  gear().ChangeGearKiv_R();
+  seconds(1.f);
+  EXPECT_EQ(controller().direction(), 1);
+  EXPECT_EQ(spriteOf("HUD/Gear_R"), before);
+  EXPECT_EQ(Prefs::getInt(keys::Rev), 0);
+}
+
+TEST_F(GearsAndViews, CameraButtonCyclesThreeViewsAndTheMirrorsFollowReverse) {
+  loadGamePlay();
+  engine::log::Capture views;
+  engine::Object& rig = *world->find("CarCam");
+  GamePlay::GP->CameraToggle();
+  EXPECT_TRUE(rig.getComponentPtr<vehicle::FollowCamera>()->enabled());
+  EXPECT_FALSE(rig.getComponentPtr<vehicle::OrbitCamera>()->enabled());
+  GamePlay::GP->CameraToggle();  // dashboard view, drive selected
+  EXPECT_TRUE(active("HUD/Dashboard"));
+  EXPECT_TRUE(active("HUD/CamToggle/DashOnly"));
+  EXPECT_FALSE(active("HUD/Mirrors/MirrorSet"));
+  EXPECT_FALSE(bus().child(0)->activeSelf());
+  EXPECT_TRUE(bus().child(1)->activeSelf());
+  gear().ChangeGearKiv_R();
+  EXPECT_TRUE(active("HUD/Mirrors/MirrorSet"));
+  gear().ChangeGearKiv_D();
+  EXPECT_FALSE(active("HUD/Mirrors/MirrorSet"));
+  gear().ChangeGearKiv_R();  // the dashboard view still lets reverse show them
+  EXPECT_TRUE(active("HUD/Mirrors/MirrorSet"));
+  GamePlay::GP->CameraToggle();  // back to the orbit view
+  EXPECT_FALSE(active("HUD/Mirrors/MirrorSet"));
+  EXPECT_FALSE(active("HUD/Dashboard"));
+  EXPECT_TRUE(rig.getComponentPtr<vehicle::OrbitCamera>()->enabled());
+  EXPECT_TRUE(bus().child(0)->activeSelf());
+  auto exact = [&](const std::string& text) {
+    return std::count(views.lines().begin(), views.lines().end(), text);
+  };
+  EXPECT_EQ(exact("1"), 1);
+  EXPECT_EQ(exact("2"), 1);
+}
+
+}  // namespace
+}  // namespace gameplaytest

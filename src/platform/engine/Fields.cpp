@@ -121,6 +121,13 @@ Object* resolveObjectField(const nlohmann::json& j, LoadContext& ctx, bool& defe
   return nullptr;
 }
 
+Component* componentOnObject(Object& object, const std::function<bool(Component&)>& pick, LoadContext& ctx,
+                             const std::string& typeName) {
+  for (const auto& c : object.components())
+    if (pick(*c)) return c.get();
+  ctx.fail("object '" + object.name() + "' has no " + typeName);
+}
+
 void FieldTraits<Ref<Object>>::load(Ref<Object>& out, const nlohmann::json& j, LoadContext& ctx) {
   out = nullptr;
   bool deferred = false;

@@ -205,8 +205,10 @@ struct FieldTraits<Ref<Object>> {
   static void copy(Ref<Object>& d, const Ref<Object>& s, const CloneMap& map);
 };
 
-// A component reference: the path of an object that carries one.
-Component* componentOnObject(Object& object, const std::function<Component*(Object&)>& pick);
+// A component reference: the path of an object that carries one. The first
+// component of the object that `pick` accepts; fails naming the object.
+Component* componentOnObject(Object& object, const std::function<bool(Component&)>& pick, LoadContext& ctx,
+                             const std::string& typeName);
 
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
@@ -217,11 +219,9 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     Ref<T>* slot = &out;
     auto assign = [slot, &ctx](Object* o) {
       if (o == nullptr) return;
-      T* c = nullptr;
-      for (const auto& comp : o->components())
-        if ((c = dynamic_cast<T*>(comp.get())) != nullptr) break;
-      if (c == nullptr) ctx.fail("object '" + o->name() + "' has no " + typeNameOf(typeid(T)));
-      *slot = Ref<T>(c);
+      Component* c = componentOnObject(
+          *o, [](Component& comp) { return dynamic_cast<T*>(&comp) != nullptr; }, ctx, typeNameOf(typeid(T)));
+      *slot = Ref<T>(dynamic_cast<T*>(c));
     };
     Object* now = resolveObjectField(j, ctx, deferred, assign);
     if (!deferred) assign(now);

@@ -1,0 +1,3 @@
+#include "PhysicsTestKit.h"
+
+ENGINE_COMPONENT(physicstest::Probe, "TestPhysicsProbe", nullptr)
