@@ -168,9 +168,10 @@ void World::buildScene(const nlohmann::json& j, const std::string& label, std::s
   m_levelLoadTime = m_time.time;
   m_time.timeSinceLevelLoad = 0.0;
   m_fixedAccumulator = 0.0;
+  // Every root is active in the hierarchy before the first creation step,
+  // so lookups by name during creation see the whole scene.
   std::vector<Ref<Object>> refs(roots.begin(), roots.end());
-  for (auto& r : refs)
-    if (Object* o = r.get()) propagateActive(*o);
+  activateRoots(refs);
 }
 
 Object& World::loadTemplate(const std::string& assetPath) {

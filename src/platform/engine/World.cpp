@@ -80,20 +80,26 @@ void World::propagateActive(Object& o) {
   if (!shouldLive && o.m_live) runDeactivation(o);
 }
 
-void World::runActivation(Object& top) {
-  std::vector<Ref<Object>> order;
-  std::function<void(Object&)> collect = [&](Object& o) {
-    order.emplace_back(&o);
-    for (auto& c : o.m_children) collect(*c);
+void World::runActivation(Object& top) { activateRoots({Ref<Object>(&top)}); }
+
+void World::activateRoots(const std::vector<Ref<Object>>& tops) {
+  // First every tree becomes active in the hierarchy, so creation steps find
+  // objects that come later in the same load; then, object by object, the
+  // creation steps and the enable hooks run.
+  std::vector<Ref<Object>> activated;
+  std::function<void(Object&)> mark = [&](Object& o) {
+    if (o.m_live || o.m_destroyPending || !o.m_active) return;
+    bool parentLive = o.m_parent ? o.m_parent->m_live : o.root().m_scene != nullptr;
+    if (!parentLive) return;
+    o.m_live = true;
+    activated.emplace_back(&o);
+    for (auto& c : o.m_children) mark(*c);
   };
-  collect(top);
-  for (auto& ref : order) {
+  for (const auto& t : tops)
+    if (Object* o = t.get()) mark(*o);
+  for (auto& ref : activated) {
     Object* o = ref.get();
-    if (o == nullptr || o->m_live || o->m_destroyPending) continue;
-    bool parentLive = o->m_parent ? o->m_parent->m_live : o->root().m_scene != nullptr;
-    if (!o->m_active || !parentLive) continue;
-    o->m_live = true;
-    // Creation steps of the object's components, then their enable hooks.
+    if (o == nullptr || !o->m_live) continue;  // destroyed or deactivated by an earlier step
     for (std::size_t i = 0; i < o->m_components.size() && o->m_live; ++i) {
       Component* c = o->m_components[i].get();
       if (c->m_awoken || c->m_destroyed) continue;

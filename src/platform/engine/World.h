@@ -207,6 +207,7 @@ class World {
     int buildIndex = -1;  // used when nameOrFile is empty
   };
   void runActivation(Object& root);
+  void activateRoots(const std::vector<Ref<Object>>& roots);
   void runDeactivation(Object& root);
   void enableHook(Component& c);
   void disableHook(Component& c);

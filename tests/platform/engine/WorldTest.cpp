@@ -308,3 +308,27 @@ TEST_F(WorldTest, EulerRotationAppliesZThenXThenYAboutOwnAxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Looks up an object later in the file during its creation step.
+class Seeker : public engine::Behaviour {
+ public:
+  bool found = false;
+  void awake() override { found = static_cast<bool>(world().find("Later")); }
+};
+ENGINE_COMPONENT(Seeker, "TestSeeker", nullptr)
+
+TEST(WorldLoad, CreationStepsFindObjectsLaterInTheSameLoad) {
+  engine::World world;
+  world.loadSceneFromText(R"({"objects": [
+    {"name": "S", "components": [{"type": "TestSeeker"}]},
+    {"name": "Parent", "children": [{"name": "Later"}]},
+    {"name": "Off", "active": false, "children": [{"name": "Hidden"}]}
+  ]})",
+                          "order.json");
+  EXPECT_TRUE(world.findPath("S")->getComponentPtr<Seeker>()->found);
+  EXPECT_FALSE(world.find("Hidden"));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "platform/vehicle/OnScreenInput.h"
+
+#include <algorithm>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/vehicle/ControlSource.h"
+#include "platform/vehicle/SteeringSettings.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace vehicle {
+
+namespace {
+
+constexpr OnScreenInput::ControlNames kLayouts[] = {
+    {"Gas", "Brake", "Left", "Right", "Steering Wheel"},
+    {"GasUI2", "BrakeUI2", "LeftUI2", "RightUI2", "Steering Wheel UI2"},
+};
+
+void show(const engine::Ref<engine::Object>& o, bool visible) {
+  if (engine::Object* p = o.get()) p->setActive(visible);
+}
+
+bool hidden(const engine::Ref<engine::Object>& o) {
+  engine::Object* p = o.get();
+  return p != nullptr && !p->activeSelf();
+}
+
+}  // namespace
+
+const OnScreenInput::ControlNames* OnScreenInput::controlNames(int layout) {
+  if (layout < 0 || layout >= static_cast<int>(std::size(kLayouts))) return nullptr;
+  return &kLayouts[layout];
+}
+
+float OnScreenInput::steering(float left, float right, float wheel, float tilt) {
+  return std::clamp(right - left + wheel + tilt, -1.f, 1.f);
+}
+
+OnScreenInput::Placement OnScreenInput::placementOf(const engine::Object& o) {
+  Placement p;
+  if (auto* rt = o.getComponentPtr<engine::RectTransform>()) {
+    p.rect = true;
+    p.anchorMin = rt->anchorMin();
+    p.anchorMax = rt->anchorMax();
+    p.pivot = rt->pivot();
+    p.anchoredPosition = rt->anchoredPosition();
+  }
+  p.localPosition = o.localPosition();
+  return p;
+}
+
+void OnScreenInput::place(engine::Object& o, const Placement& p) {
+  auto* rt = o.getComponentPtr<engine::RectTransform>();
+  if (rt != nullptr && p.rect) {
+    rt->setAnchors(p.anchorMin, p.anchorMax);
+    rt->setPivot(p.pivot);
+    rt->setAnchoredPosition(p.anchoredPosition);
+  } else {
+    o.setLocalPosition(p.localPosition);
+  }
+}
+
+float OnScreenInput::readControl(const engine::Ref<engine::Object>& control) {
+  engine::Object* o = control.get();
+  if (o == nullptr || !o->activeInHierarchy()) return 0.f;
+  if (auto* source = o->getComponentPtr<ControlSource>()) return source->pressed();
+  if (auto* button = o->getComponentPtr<engine::Button>()) return button->isHeld() ? 1.f : 0.f;
+  return 0.f;
+}
+
+void OnScreenInput::bind(bool onlyMissing) {
+  const ControlNames* names = controlNames(m_layout);
+  if (names == nullptr) return;
+  engine::World& w = world();
+  auto bindOne = [&](engine::Ref<engine::Object>& slot, const char* name) {
+    if (!onlyMissing || !slot) slot = w.find(name);
+  };
+  bindOne(gas, names->gas);
+  bindOne(brake, names->brake);
+  bindOne(left, names->left);
+  bindOne(right, names->right);
+  bindOne(steeringWheel, names->steeringWheel);
+  if (engine::Object* b = brake.get(); b != nullptr && !m_haveBrakeHome) {
+    m_brakeHome = placementOf(*b);
+    m_haveBrakeHome = true;
+  }
+}
+
+void OnScreenInput::awake() {
+  m_layout = engine::Prefs::getInt("UIPattern");
+  bind(false);
+}
+
+void OnScreenInput::start() { bind(true); }
+
+void OnScreenInput::applyScheme() {
+  SteeringSettings& s = SteeringSettings::shared();
+  engine::Object* b = brake.get();
+  if (s.wheel) {
+    s.tilt = false;
+    if (hidden(steeringWheel) && b != nullptr && m_haveBrakeHome) place(*b, m_brakeHome);
+    show(steeringWheel, true);
+    show(left, false);
+    show(right, false);
+  } else if (s.tilt) {
+    s.wheel = false;
+    if (b != nullptr && left) place(*b, placementOf(*left));
+    show(steeringWheel, false);
+    show(left, false);
+    show(right, false);
+  } else {
+    show(steeringWheel, false);
+    if (hidden(left) && b != nullptr && m_haveBrakeHome) place(*b, m_brakeHome);
+    show(left, true);
+    show(right, true);
+  }
+}
+
+VehicleInput OnScreenInput::gather() const {
+  const engine::Input& in = world().input();
+  float gasValue = readControl(gas);
+  float brakeValue = readControl(brake);
+  float leftValue = readControl(left);
+  float rightValue = readControl(right);
+  float wheelValue = readControl(steeringWheel);
+  float tiltValue = SteeringSettings::shared().tilt ? in.axis("tilt") : 0.f;
+  if (keyboard) {
+    auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b) ? 1.f : 0.f; };
+    gasValue += held("w", "up") + std::max(0.f, in.axis("gas"));
+    brakeValue += std::max(held("s", "down"), in.key("space") ? 1.f : 0.f) + std::max(0.f, in.axis("brake"));
+    leftValue += held("a", "left");
+    rightValue += held("d", "right");
+    wheelValue += in.axis("steer");
+  }
+  VehicleInput out;
+  out.gas = std::clamp(gasValue, 0.f, 1.f);
+  out.brake = std::clamp(brakeValue, 0.f, 1.f);
+  out.steer = steering(leftValue, rightValue, wheelValue, tiltValue);
+  return out;
+}
+
+void OnScreenInput::update() {
+  applyScheme();
+  VehicleInput in = gather();
+  for (VehicleController* c : world().findComponents<VehicleController>())
+    if (c->controllable && !c->aiDriven) c->setInput(in);
+}
+
+namespace {
+void describeOnScreenInput(engine::TypeBuilder<OnScreenInput>& t) {
+  t.field("keyboard", &OnScreenInput::keyboard);
+}
+}  // namespace
+
+}  // namespace vehicle
+
+ENGINE_COMPONENT(vehicle::OnScreenInput, "OnScreenInput", vehicle::describeOnScreenInput)
