@@ -139,6 +139,7 @@ TEST_P(RaycastTest, FindsTheNearestHit) {
     {"name": "Marker", "position": [0, 0, 2], "components": [{"type": "BoxCollider", "isTrigger": true}]},
     {"name": "Wall", "position": [0, 0, 5], "components": [{"type": "BoxCollider", "size": [4, 4, 1]}]},
     {"name": "Far", "position": [0, 0, 40], "components": [{"type": "SphereCollider", "radius": 2}]},
+    {"name": "Slab", "position": [0, -100, 0], "components": [{"type": "BoxCollider", "size": [4000, 2, 4000]}]},
     {"name": "Bus", "position": [10, 0, 0], "components": [{"type": "Rigidbody", "isKinematic": true}],
      "children": [{"name": "Front", "position": [0, 0, 2], "components": [{"type": "BoxCollider"}]},
                   {"name": "Back", "position": [0, 0, -2], "components": [{"type": "BoxCollider"}]}]}
@@ -170,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"PartOfABody", {10, 0, -10}, {0, 0, 1}, kInf, false, "Bus/Back", 7.5f},
                       RayCase{
                           "PartOfABodyFromAhead", {10, 0, 10}, {0, 0, -1}, kInf, false, "Bus/Front", 7.5f},
+                      RayCase{"OntoALargeSlab", {1300, -98, 700}, {0, -1, 0}, kInf, false, "Slab", 1.f},
                       RayCase{"NoDirection", {0, 0, 0}, {0, 0, 0}, kInf, false, "", 0.f}),
     [](const auto& info) { return std::string(info.param.name); });
 
