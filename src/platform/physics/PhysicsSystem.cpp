@@ -1,7 +1,5 @@
 #include "platform/physics/PhysicsSystem.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -533,9 +531,6 @@ bool PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction,
   const float reach = std::min(maxDistance, m_settings.unboundedRayLength);
   const glm::vec3 end = origin + dir * reach;
   RayCallback cb(toBt(origin), toBt(end));
-  // The default convex ray test loses centimetres on large boxes (a ground
-  // slab); the GJK cast is exact enough for sensors and scripts.
-  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   cb.m_collisionFilterGroup = kGroupDynamic;
   cb.m_collisionFilterMask =
       m_settings.queriesHitTriggers ? (kQueryMask | kGroupStaticTrigger | kGroupBodyTrigger) : kQueryMask;
