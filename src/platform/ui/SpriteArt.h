@@ -1,0 +1,34 @@
+#pragma once
+// The game's UI art, painted by code into the sprite atlas: rounded buttons
+// in several colours, panels, the driving controls (pedals, arrows, steering
+// wheel, gear buttons) and the icons of the menus and the HUD. Icons are
+// white with a soft shadow so that an Image colour can tint them; the
+// coloured ones (coins, stars, hearts, locks, pedals) carry their own colours.
+//
+// Names: button_<c>, circle_<c> for c in green, blue, orange, red, yellow,
+// purple, gray; panel, panel_dark, rounded_white, circle_white, white, glow,
+// knob; pedal_gas, pedal_brake, arrow_left, arrow_right, steering_wheel,
+// gear_d_on, gear_d_off, gear_r_on, gear_r_off; icon_camera, icon_pause,
+// icon_play, icon_restart, icon_home, icon_next, icon_lock, icon_coin,
+// icon_star, icon_star_empty, icon_heart, icon_bus, icon_settings,
+// icon_shadow_on, icon_shadow_off, icon_sound, icon_sound_off, icon_hand,
+// icon_check, icon_close, icon_video, page_left, page_right, dot_on, dot_off.
+
+namespace engine {
+
+class SpriteAtlas;
+
+class SpriteArt {
+ public:
+  static void paintAll(SpriteAtlas& atlas);
+
+ private:
+  static void buttons(SpriteAtlas& atlas);
+  static void panels(SpriteAtlas& atlas);
+  static void drivingControls(SpriteAtlas& atlas);
+  static void gearButtons(SpriteAtlas& atlas);
+  static void glyphs(SpriteAtlas& atlas);
+  static void colouredIcons(SpriteAtlas& atlas);
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// The one UI atlas: every sprite tile painted by SpriteArt, packed into one
+// RGBA image (premultiplied alpha) that the UI renderer uploads once. Built
+// on first use, on the main thread; the sprites live as long as the process.
+
+#include <cstdint>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Sprite;
+class SdfPainter;
+
+class SpriteAtlas {
+ public:
+  static const SpriteAtlas& instance();
+
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+  // Premultiplied RGBA, row 0 at the top.
+  const std::vector<std::uint8_t>& pixels() const { return m_pixels; }
+  std::shared_ptr<Sprite> find(const std::string& name) const;
+  std::vector<std::string> names() const;
+  // The plain white sprite, for untextured rectangles.
+  const Sprite& white() const { return *m_white; }
+  // For review: the atlas as a PNG with straight alpha. False on failure.
+  bool writePng(const std::filesystem::path& file) const;
+
+  // Used while building; painters may call it from several threads.
+  void add(const std::string& name, const SdfPainter& tile, glm::vec4 border = glm::vec4(0.f));
+
+ private:
+  SpriteAtlas();
+  void pack();
+
+  struct Pending {
+    std::string name;
+    int width, height;
+    std::vector<std::uint8_t> rgba;
+    glm::vec4 border;
+  };
+  std::mutex m_pendingMutex;
+  std::vector<Pending> m_pending;
+  int m_width = 0;
+  int m_height = 0;
+  std::vector<std::uint8_t> m_pixels;
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> m_sprites;
+  std::shared_ptr<Sprite> m_white;
+};
+
+}  // namespace engine

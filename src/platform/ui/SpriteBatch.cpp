@@ -1,0 +1,59 @@
+#include "platform/ui/SpriteBatch.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void SpriteBatch::clear() {
+  m_vertices.clear();
+  m_indices.clear();
+  m_commands.clear();
+  m_texture = 0;
+  m_clip.reset();
+}
+
+void SpriteBatch::setTexture(unsigned texture) { m_texture = texture; }
+void SpriteBatch::setClip(const std::optional<UiRect>& clip) { m_clip = clip; }
+
+std::uint32_t SpriteBatch::pack(const glm::vec4& c) {
+  float a = std::clamp(c.a, 0.f, 1.f);
+  auto byte = [](float v) { return std::uint32_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+  return byte(c.r * a) | (byte(c.g * a) << 8) | (byte(c.b * a) << 16) | (byte(a) << 24);
+}
+
+UiDrawCommand& SpriteBatch::current() {
+  auto sameClip = [&](const UiDrawCommand& c) {
+    return c.clip.has_value() == m_clip.has_value() && (!m_clip || *c.clip == *m_clip);
+  };
+  if (m_commands.empty() || m_commands.back().texture != m_texture || !sameClip(m_commands.back())) {
+    if (!m_commands.empty() && m_commands.back().indexCount == 0) m_commands.pop_back();
+    m_commands.push_back({m_texture, m_clip, std::uint32_t(m_indices.size()), 0});
+  }
+  return m_commands.back();
+}
+
+std::uint32_t SpriteBatch::vertex(glm::vec2 position, glm::vec2 uv, std::uint32_t colour) {
+  m_vertices.push_back({position, uv, colour});
+  return std::uint32_t(m_vertices.size() - 1);
+}
+
+void SpriteBatch::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  UiDrawCommand& cmd = current();
+  m_indices.push_back(a);
+  m_indices.push_back(b);
+  m_indices.push_back(c);
+  cmd.indexCount += 3;
+}
+
+void SpriteBatch::quad(const UiRect& r, glm::vec2 uv0, glm::vec2 uv1, const glm::vec4& colour) {
+  if (r.empty() || colour.a <= 0.f) return;
+  std::uint32_t c = pack(colour);
+  std::uint32_t i0 = vertex({r.left(), r.top()}, uv0, c);
+  std::uint32_t i1 = vertex({r.right(), r.top()}, {uv1.x, uv0.y}, c);
+  std::uint32_t i2 = vertex({r.right(), r.bottom()}, uv1, c);
+  std::uint32_t i3 = vertex({r.left(), r.bottom()}, {uv0.x, uv1.y}, c);
+  triangle(i0, i1, i2);
+  triangle(i0, i2, i3);
+}
+
+}  // namespace engine

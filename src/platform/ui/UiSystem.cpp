@@ -1,0 +1,386 @@
+#include "platform/ui/UiSystem.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/SpriteBatch.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextCache.h"
+#include "platform/ui/UiPainter.h"
+#include "platform/ui/UiRenderer.h"
+
+namespace engine {
+
+namespace {
+
+bool on(const Component* c) { return c != nullptr && c->isActiveAndEnabled(); }
+
+// What a pointer on this object talks to: the nearest button or slider above
+// it (unless a scroll view comes first), and the nearest scroll view.
+struct Controls {
+  Button* button = nullptr;
+  Slider* slider = nullptr;
+  ScrollView* scroll = nullptr;
+};
+
+Controls controlsOf(Object* o) {
+  Controls c;
+  bool controlDone = false;
+  for (; o != nullptr; o = o->parentPtr()) {
+    if (!controlDone) {
+      if (auto* b = o->getComponentPtr<Button>(); on(b)) {
+        c.button = b;
+        controlDone = true;
+      } else if (auto* s = o->getComponentPtr<Slider>(); on(s)) {
+        c.slider = s;
+        controlDone = true;
+      }
+    }
+    if (auto* sv = o->getComponentPtr<ScrollView>(); on(sv)) {
+      c.scroll = sv;
+      return c;
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
+UiSystem::UiSystem() : UiSystem(Settings{}) {}
+
+UiSystem::UiSystem(Settings settings)
+    : m_settings(std::move(settings)), m_batch(std::make_unique<SpriteBatch>()) {}
+
+UiSystem::~UiSystem() {
+  if (SDL_GL_GetCurrentContext() != nullptr) {
+    releaseGraphics();
+  } else {
+    // The context went first and took its objects with it; there is
+    // nothing left to free through GL.
+    (void)m_renderer.release();
+  }
+}
+
+void UiSystem::setScreenSize(int width, int height) { m_screen = {std::max(1, width), std::max(1, height)}; }
+
+float UiSystem::canvasScale() const { return float(m_screen.y) / m_settings.referenceResolution.y; }
+
+void UiSystem::releaseGraphics() { m_renderer.reset(); }
+
+const SpriteBatch& UiSystem::lastBatch() const { return *m_batch; }
+
+const TextCache* UiSystem::textCache() const { return m_renderer ? &m_renderer->text() : nullptr; }
+
+void UiSystem::add(RectTransform& rect) {
+  m_rects.push_back(&rect);
+  m_rootsDirty = true;
+}
+
+void UiSystem::remove(RectTransform& rect) {
+  std::erase(m_rects, &rect);
+  m_rootsDirty = true;
+}
+
+void UiSystem::sceneUnloaded(World&) {
+  m_rootsDirty = true;
+  m_nodes.clear();
+  m_pointerStates.clear();
+}
+
+// ---------------------------------------------------------------- layout
+
+void UiSystem::refreshRoots(World& world) {
+  if (!m_rootsDirty) {
+    for (const auto& r : m_roots)
+      if (!r || !r->activeInHierarchy()) {
+        m_rootsDirty = true;
+        break;
+      }
+  }
+  if (!m_rootsDirty) return;
+  m_rootsDirty = false;
+  m_roots.clear();
+  // A root is a live object with a layout and no laid-out ancestor; the walk
+  // gives them in the World's order, which is their draw order.
+  world.forEachObject([&](Object& o) {
+    if (!o.activeInHierarchy() || o.getComponentPtr<RectTransform>() == nullptr) return;
+    for (Object* p = o.parentPtr(); p != nullptr; p = p->parentPtr())
+      if (p->getComponentPtr<RectTransform>() != nullptr) return;
+    m_roots.emplace_back(&o);
+  });
+}
+
+void UiSystem::buildNodes(World& world) {
+  refreshRoots(world);
+  m_nodes.clear();
+  float s = canvasScale();
+  for (const auto& r : m_roots)
+    if (Object* o = r.get()) walk(*o, screenRect(), screenRect(), s);
+}
+
+void UiSystem::walk(Object& o, const UiRect& parentRect, const UiRect& clip, float scale) {
+  if (!o.activeInHierarchy()) return;
+  auto* rt = o.getComponentPtr<RectTransform>();
+  UiRect rect = rt ? rt->layout(parentRect, scale) : parentRect;
+  auto* image = o.getComponentPtr<Image>();
+  auto* text = o.getComponentPtr<Text>();
+  auto* scroll = o.getComponentPtr<ScrollView>();
+  bool hittable = (on(image) && image->raycastTarget()) || (on(text) && text->raycastTarget()) ||
+                  on(o.getComponentPtr<Button>()) || on(o.getComponentPtr<Slider>()) || on(scroll);
+  m_nodes.push_back({&o, rect, clip, hittable});
+  UiRect childClip = on(scroll) ? clip.intersect(rect) : clip;
+  for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.childPtr(i), rect, childClip, scale);
+}
+
+const UiSystem::Node* UiSystem::topmostAt(glm::vec2 p) const {
+  for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it)
+    if (it->hittable && it->object->activeInHierarchy() && it->rect.contains(p) && it->clip.contains(p))
+      return &*it;
+  return nullptr;
+}
+
+Object* UiSystem::hitTest(World& world, glm::vec2 p) {
+  buildNodes(world);
+  const Node* n = topmostAt(p);
+  return n ? n->object : nullptr;
+}
+
+// ---------------------------------------------------------------- pointers
+
+void UiSystem::earlyUpdate(World& world) {
+  playGestures(world);
+  buildNodes(world);
+  routePointers(world);
+  float dt = world.time().unscaledDeltaTime;
+  for (const Node& n : m_nodes)
+    if (auto* b = n.object->getComponentPtr<Button>()) b->animate(dt);
+}
+
+void UiSystem::routePointers(World& world) {
+  for (auto& s : m_pointerStates) s.seen = false;
+  const float threshold = m_settings.dragThreshold * canvasScale();
+  for (const Pointer& p : world.input().pointers()) {
+    auto it = std::find_if(m_pointerStates.begin(), m_pointerStates.end(),
+                           [&](const PointerState& s) { return s.id == p.id; });
+    if (p.pressed) {
+      if (it != m_pointerStates.end()) {
+        cancel(*it);
+        m_pointerStates.erase(it);
+      }
+      PointerState fresh;
+      fresh.id = p.id;
+      m_pointerStates.push_back(fresh);
+      it = m_pointerStates.end() - 1;
+      press(world, *it, p.position);
+      // The press may have run handlers that changed the layout.
+      buildNodes(world);
+    }
+    if (it == m_pointerStates.end()) continue;
+    PointerState& state = *it;
+    state.seen = true;
+    if (ScrollView* sv = state.scroll.get();
+        sv && !state.scrolling && glm::length(p.position - state.start) > threshold) {
+      state.scrolling = true;
+      if (Button* b = state.button.get()) b->pointerCancel(p.id);
+      state.button = nullptr;
+      world.guarded(sv, "drag", [&] { sv->beginDrag(p.position); });
+    }
+    if (state.scrolling)
+      if (ScrollView* sv = state.scroll.get()) world.guarded(sv, "drag", [&] { sv->dragTo(p.position); });
+    if (Slider* sl = state.slider.get())
+      if (auto* rt = sl->object().getComponentPtr<RectTransform>())
+        world.guarded(sl, "drag",
+                      [&] { sl->setValue(sl->valueAt(p.position.x, rt->rect(), canvasScale())); });
+    if (p.released || !p.down) {
+      release(world, state, p.position);
+      m_pointerStates.erase(std::find_if(m_pointerStates.begin(), m_pointerStates.end(),
+                                         [&](const PointerState& s) { return s.id == p.id; }));
+      buildNodes(world);
+    }
+  }
+  // A pointer that vanished without a release (a lost touch) lets go of
+  // what it held, with no click.
+  for (auto& s : m_pointerStates)
+    if (!s.seen) cancel(s);
+  std::erase_if(m_pointerStates, [](const PointerState& s) { return !s.seen; });
+}
+
+void UiSystem::press(World& world, PointerState& state, glm::vec2 p) {
+  state.start = p;
+  const Node* hit = topmostAt(p);
+  if (hit == nullptr) return;
+  Controls c = controlsOf(hit->object);
+  if (c.button != nullptr) {
+    world.guarded(c.button, "press", [&] {
+      if (c.button->pointerDown(state.id)) state.button = c.button;
+    });
+  } else if (c.slider != nullptr && c.slider->interactable()) {
+    state.slider = c.slider;
+    if (auto* rt = c.slider->object().getComponentPtr<RectTransform>())
+      world.guarded(c.slider, "drag",
+                    [&] { c.slider->setValue(c.slider->valueAt(p.x, rt->rect(), canvasScale())); });
+  }
+  if (c.slider == nullptr) state.scroll = c.scroll;
+}
+
+void UiSystem::release(World& world, PointerState& state, glm::vec2 p) {
+  if (Button* b = state.button.get()) {
+    const Node* hit = topmostAt(p);
+    bool over = hit != nullptr && controlsOf(hit->object).button == b;
+    world.guarded(b, "click", [&] { b->pointerUp(state.id, over); });
+  }
+  if (state.scrolling)
+    if (ScrollView* sv = state.scroll.get()) world.guarded(sv, "drag", [&] { sv->endDrag(p); });
+  state.button = nullptr;
+  state.slider = nullptr;
+  state.scroll = nullptr;
+}
+
+void UiSystem::cancel(PointerState& state) {
+  if (Button* b = state.button.get()) b->pointerCancel(state.id);
+  if (state.scrolling)
+    if (ScrollView* sv = state.scroll.get()) sv->cancelDrag();
+}
+
+// ---------------------------------------------------------------- gestures
+
+void UiSystem::playGestures(World& world) {
+  float dt = world.time().unscaledDeltaTime;
+  Input& input = world.input();
+  for (auto it = m_gestures.begin(); it != m_gestures.end();) {
+    Gesture& g = *it;
+    if (!g.down) {
+      input.pointerDown(g.pointerId, g.from);
+      g.down = true;
+      ++it;
+      continue;
+    }
+    g.elapsed += dt;
+    // Frame times add up to a hair under the length; count that as done.
+    bool done = g.elapsed + 1e-4f >= g.seconds;
+    float t = g.seconds > 0.f ? std::min(1.f, g.elapsed / g.seconds) : 1.f;
+    glm::vec2 at = done ? g.to : g.from + (g.to - g.from) * t;
+    if (done) {
+      input.pointerUp(g.pointerId, at);
+      it = m_gestures.erase(it);
+    } else {
+      input.pointerMove(g.pointerId, at);
+      ++it;
+    }
+  }
+}
+
+bool UiSystem::startGesture(World& world, Object& widget, glm::vec2 delta, float seconds, std::string* why) {
+  auto refuse = [&](const std::string& reason) {
+    if (why != nullptr) *why = "'" + widget.path() + "' " + reason;
+    return false;
+  };
+  if (!widget.activeInHierarchy()) return refuse("is not active");
+  if (widget.getComponentPtr<RectTransform>() == nullptr) return refuse("has no RectTransform");
+  buildNodes(world);
+  auto node =
+      std::find_if(m_nodes.begin(), m_nodes.end(), [&](const Node& n) { return n.object == &widget; });
+  if (node == m_nodes.end()) return refuse("is not on the UI");
+  glm::vec2 centre = node->rect.center();
+  if (!screenRect().contains(centre) || !node->clip.contains(centre)) return refuse("is off screen");
+  const Node* hit = topmostAt(centre);
+  Controls mine = controlsOf(&widget);
+  Controls theirs = hit ? controlsOf(hit->object) : Controls{};
+  bool ok = hit != nullptr &&
+            (hit->object == &widget || hit->object->isDescendantOf(widget) ||
+             (mine.button && mine.button == theirs.button) || (mine.slider && mine.slider == theirs.slider) ||
+             (mine.scroll && mine.scroll == theirs.scroll && !theirs.button && !theirs.slider));
+  if (!ok) {
+    return refuse(hit ? "is covered by '" + hit->object->path() + "'" : "takes no pointers at its centre");
+  }
+  float s = canvasScale();
+  Gesture g;
+  g.pointerId = m_nextGesturePointer++;
+  g.from = centre;
+  g.to = centre + glm::vec2(delta.x, -delta.y) * s;
+  g.seconds = std::max(0.f, seconds);
+  m_gestures.push_back(g);
+  return true;
+}
+
+bool UiSystem::tap(World& world, Object& widget, std::string* why) {
+  return startGesture(world, widget, glm::vec2(0.f), 0.f, why);
+}
+
+bool UiSystem::hold(World& world, Object& widget, float seconds, std::string* why) {
+  return startGesture(world, widget, glm::vec2(0.f), seconds, why);
+}
+
+bool UiSystem::drag(World& world, Object& widget, glm::vec2 delta, float seconds, std::string* why) {
+  return startGesture(world, widget, delta, seconds, why);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void UiSystem::render(World& world) {
+  bool gl = SDL_GL_GetCurrentContext() != nullptr;
+  if (gl && !m_renderer)
+    m_renderer = std::make_unique<UiRenderer>(m_settings.fontPath, m_settings.boldFontPath);
+  refreshRoots(world);
+  m_batch->clear();
+  float s = canvasScale();
+  long long frame = world.time().frameCount;
+  UiPainter painter(*m_batch, gl ? m_renderer->atlasTexture() : 0, gl ? &m_renderer->text() : nullptr, s,
+                    frame);
+  for (const auto& r : m_roots)
+    if (Object* o = r.get())
+      paint(world, *o, screenRect(), painter, s, glm::vec4(1.f), glm::vec2(0.f), 1.f, nullptr);
+  if (!gl) return;
+  m_renderer->draw(*m_batch, m_screen);
+  if (frame % 60 == 0) m_renderer->text().sweep(frame);
+}
+
+void UiSystem::paint(World& world, Object& o, const UiRect& parentRect, UiPainter& painter, float scale,
+                     glm::vec4 tint, glm::vec2 offset, float zoom, const UiRect* clip) {
+  if (!o.activeInHierarchy()) return;
+  auto* rt = o.getComponentPtr<RectTransform>();
+  UiRect rect = rt ? rt->layout(parentRect, scale) : parentRect;
+  // Press feedback scales what is drawn, not the layout: hit tests stay put.
+  if (auto* b = o.getComponentPtr<Button>(); on(b)) {
+    tint *= b->tint();
+    float k = 1.f - (1.f - Button::kPressedScale) * b->pressAmount();
+    if (k != 1.f) {
+      glm::vec2 c = offset + zoom * rect.center();
+      offset = c + k * (offset - c);
+      zoom *= k;
+    }
+  }
+  UiRect drawn{offset.x + zoom * rect.x, offset.y + zoom * rect.y, zoom * rect.width, zoom * rect.height};
+  painter.setClip(clip ? std::optional<UiRect>(*clip) : std::nullopt);
+  for (const auto& c : o.components()) {
+    if (!c->isActiveAndEnabled()) continue;
+    Component* comp = c.get();
+    world.guarded(comp, "draw", [&] {
+      if (auto* image = dynamic_cast<Image*>(comp))
+        image->draw(painter, drawn, tint);
+      else if (auto* slider = dynamic_cast<Slider*>(comp))
+        slider->draw(painter, drawn, tint);
+      else if (auto* text = dynamic_cast<Text*>(comp))
+        text->draw(painter, drawn, tint);
+    });
+  }
+  UiRect childClip;
+  const UiRect* nextClip = clip;
+  if (auto* sv = o.getComponentPtr<ScrollView>(); on(sv)) {
+    childClip = clip ? clip->intersect(drawn) : drawn;
+    nextClip = &childClip;
+  }
+  for (std::size_t i = 0; i < o.childCount(); ++i)
+    paint(world, *o.childPtr(i), rect, painter, scale, tint, offset, zoom, nextClip);
+}
+
+}  // namespace engine

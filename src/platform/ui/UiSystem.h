@@ -1,0 +1,142 @@
+#pragma once
+// The UI: layout of every object with a RectTransform, pointer and touch
+// routing to the widgets, and drawing on top of the 3D frame.
+//
+// Each frame, in the World's earlyUpdate: scripted gestures are written into
+// the input, then every pointer is routed. A press goes to the topmost active
+// widget under it (later siblings and children draw over earlier ones); a
+// button held by one finger stays held while other fingers press other
+// controls; a release over the pressed button is a click. A press inside a
+// scroll view that moves farther than the drag threshold becomes a scroll
+// and cancels the button press. Every event runs inside the World's error
+// boundary. In render, the UI draws with its own GL state over whatever is
+// in the framebuffer, when a GL context is current.
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Handle.h"
+#include "platform/engine/System.h"
+#include "platform/ui/UiRect.h"
+
+namespace engine {
+
+class Object;
+class World;
+class RectTransform;
+class Button;
+class Slider;
+class ScrollView;
+class SpriteBatch;
+class UiPainter;
+class UiRenderer;
+class TextCache;
+
+class UiSystem : public System {
+ public:
+  struct Settings {
+    std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::filesystem::path boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // The layout is authored for this screen; the canvas scales by height.
+    glm::vec2 referenceResolution{1920.f, 1080.f};
+    // Reference pixels a press inside a scroll view moves before it scrolls.
+    float dragThreshold = 14.f;
+  };
+
+  UiSystem();
+  explicit UiSystem(Settings settings);
+  ~UiSystem() override;
+
+  const Settings& settings() const { return m_settings; }
+  // The window's size in pixels, set by the app (and on every resize).
+  void setScreenSize(int width, int height);
+  glm::ivec2 screenSize() const { return m_screen; }
+  UiRect screenRect() const { return {0.f, 0.f, float(m_screen.x), float(m_screen.y)}; }
+  // Screen pixels per reference pixel.
+  float canvasScale() const;
+
+  void earlyUpdate(World& world) override;
+  void render(World& world) override;
+  void sceneUnloaded(World& world) override;
+
+  // The topmost active widget that takes pointers at a screen point, or null.
+  Object* hitTest(World& world, glm::vec2 screenPoint);
+
+  // Scenario helpers: a finger on the widget's centre, through the same
+  // routing as real input. The press goes in at the next frame's UI step; a
+  // tap releases one frame later, a hold after `seconds`, a drag moves by
+  // `delta` reference pixels (+x right, +y up) over `seconds` and releases.
+  // They refuse (false, with the reason in `why`) a widget that is inactive,
+  // off screen or covered by another one at its centre.
+  bool tap(World& world, Object& widget, std::string* why = nullptr);
+  bool hold(World& world, Object& widget, float seconds, std::string* why = nullptr);
+  bool drag(World& world, Object& widget, glm::vec2 delta, float seconds, std::string* why = nullptr);
+  bool gesturesPending() const { return !m_gestures.empty(); }
+
+  // Frees the GL objects; call while the context is still current (the
+  // destructor cannot when the context has gone first).
+  void releaseGraphics();
+  // The geometry of the last frame drawn (tests, debug overlays).
+  const SpriteBatch& lastBatch() const;
+  // The label textures; null until the first frame drawn with GL.
+  const TextCache* textCache() const;
+
+  // Registration by RectTransform in its enable and disable hooks.
+  void add(RectTransform& rect);
+  void remove(RectTransform& rect);
+
+ private:
+  struct Node {
+    Object* object;
+    UiRect rect;
+    UiRect clip;
+    bool hittable;
+  };
+  struct PointerState {
+    int id = 0;
+    Ref<Button> button;
+    Ref<Slider> slider;
+    Ref<ScrollView> scroll;
+    glm::vec2 start{0.f};
+    bool scrolling = false;
+    bool seen = false;
+  };
+  struct Gesture {
+    int pointerId = 0;
+    glm::vec2 from{0.f}, to{0.f};
+    float seconds = 0.f;
+    float elapsed = 0.f;
+    bool down = false;
+  };
+
+  void refreshRoots(World& world);
+  void buildNodes(World& world);
+  void walk(Object& o, const UiRect& parentRect, const UiRect& clip, float scale);
+  const Node* topmostAt(glm::vec2 p) const;
+  void routePointers(World& world);
+  void press(World& world, PointerState& state, glm::vec2 p);
+  void release(World& world, PointerState& state, glm::vec2 p);
+  void cancel(PointerState& state);
+  void playGestures(World& world);
+  bool startGesture(World& world, Object& widget, glm::vec2 delta, float seconds, std::string* why);
+  // offset and zoom map layout to drawn pixels (pressed buttons shrink).
+  void paint(World& world, Object& o, const UiRect& parentRect, UiPainter& painter, float scale,
+             glm::vec4 tint, glm::vec2 offset, float zoom, const UiRect* clip);
+
+  Settings m_settings;
+  glm::ivec2 m_screen{1920, 1080};
+  std::vector<RectTransform*> m_rects;  // enabled ones; the roots are found from them
+  std::vector<Ref<Object>> m_roots;
+  bool m_rootsDirty = true;
+  std::vector<Node> m_nodes;
+  std::vector<PointerState> m_pointerStates;
+  std::vector<Gesture> m_gestures;
+  int m_nextGesturePointer = 1000;
+  std::unique_ptr<SpriteBatch> m_batch;
+  std::unique_ptr<UiRenderer> m_renderer;
+};
+
+}  // namespace engine

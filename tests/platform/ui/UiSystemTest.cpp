@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+std::vector<std::string>& calls() {
+  static std::vector<std::string> c;
+  return c;
+}
+
+class UiProbe : public engine::Behaviour {
+ public:
+  void Ping() { calls().push_back("Ping"); }
+  void Pick(int n) { calls().push_back("Pick(" + std::to_string(n) + ")"); }
+  static void describe(engine::TypeBuilder<UiProbe>& t) {
+    t.method("Ping", &UiProbe::Ping);
+    t.method("Pick", &UiProbe::Pick);
+  }
+};
+
+std::string fixture(const std::string& name) {
+  return std::string(BUSGAME_TEST_DIR) + "/fixtures/ui/" + name;
+}
+
+// A 1920x1080 screen (canvas scale 1) and fingers to put on it.
+class UiSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    calls().clear();
+    ui = &world.addSystem(std::make_unique<engine::UiSystem>());
+    ui->setScreenSize(1920, 1080);
+  }
+  void load(const std::string& name) {
+    world.loadSceneNow(fixture(name));
+    frame();
+  }
+  void frame() { world.step(1.f / 60); }
+  void down(int finger, float x, float y) { world.input().pointerDown(finger, {x, y}); }
+  void move(int finger, float x, float y) { world.input().pointerMove(finger, {x, y}); }
+  void up(int finger, float x, float y) { world.input().pointerUp(finger, {x, y}); }
+  engine::Object& at(const std::string& path) {
+    engine::Ref<engine::Object> o = world.findPath(path);
+    if (!o) throw std::runtime_error("no object " + path);
+    return *o;
+  }
+  engine::Button& button(const std::string& path) { return *at(path).getComponentPtr<engine::Button>(); }
+  std::string hit(float x, float y) {
+    engine::Object* o = ui->hitTest(world, {x, y});
+    return o ? o->path() : "";
+  }
+
+  engine::World world;
+  engine::UiSystem* ui = nullptr;
+};
+
+TEST_F(UiSystemTest, HitTestsFindTheTopmostActiveWidget) {
+  load("hud.json");
+  struct Case {
+    float x, y;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1780, 890, "Canvas/Gas"},        // anchored to the bottom right corner
+      {140, 940, "Canvas/Left"},        // an inactive later sibling in the same place does not count
+      {880, 540, "Canvas/Back/Cover"},  // drawn after its sibling, so on top of it
+      {1000, 540, "Canvas/Back/Ok"},    // its label takes no pointers
+      {960, 440, "Canvas/Back"},
+      {960, 940, "Canvas/Volume"},
+      {10, 10, ""},  // the full-screen overlay is no raycast target
+  };
+  for (const Case& c : cases) EXPECT_EQ(hit(c.x, c.y), c.expected) << c.x << "," << c.y;
+}
+
+TEST_F(UiSystemTest, LayoutFollowsTheScreenWithTheCanvasScale) {
+  load("hud.json");
+  // 21:9 at 720 rows: scale 2/3, the gas pedal stays 40 reference pixels from the corner.
+  ui->setScreenSize(1680, 720);
+  engine::UiRect gas = at("Canvas/Gas").getComponentPtr<engine::RectTransform>()->rect();
+  EXPECT_NEAR(gas.right(), 1680.f - 40.f * 2.f / 3.f, 1e-3f);
+  EXPECT_NEAR(gas.bottom(), 720.f - 40.f * 2.f / 3.f, 1e-3f);
+  EXPECT_NEAR(gas.height, 200.f, 1e-3f);
+  EXPECT_EQ(hit(gas.center().x, gas.center().y), "Canvas/Gas");
+}
+
+TEST_F(UiSystemTest, TwoFingersHoldTwoControlsAtOnce) {
+  load("hud.json");
+  engine::Button& gas = button("Canvas/Gas");
+  engine::Button& left = button("Canvas/Left");
+  down(1, 1780, 890);
+  frame();
+  EXPECT_TRUE(gas.isHeld());
+  down(2, 140, 940);
+  frame();
+  EXPECT_TRUE(gas.isHeld());
+  EXPECT_TRUE(left.isHeld());
+  EXPECT_TRUE(left.pressedThisFrame());
+  EXPECT_FALSE(gas.pressedThisFrame());
+  // The gas finger slides off the pedal: still held until it lifts.
+  move(1, 1500, 890);
+  frame();
+  EXPECT_TRUE(gas.isHeld());
+  up(1, 1500, 890);
+  frame();
+  EXPECT_FALSE(gas.isHeld());
+  EXPECT_TRUE(gas.releasedThisFrame());
+  EXPECT_TRUE(left.isHeld());
+  up(2, 140, 940);
+  frame();
+  EXPECT_FALSE(left.isHeld());
+}
+
+TEST_F(UiSystemTest, AClickNeedsThePressAndTheReleaseOnTheButton) {
+  load("hud.json");
+  struct Case {
+    const char* what;
+    glm::vec2 press, release;
+    bool clicks;
+  };
+  const Case cases[] = {
+      {"press and release on it", {960, 540}, {1000, 560}, true},
+      {"release elsewhere", {960, 540}, {960, 440}, false},
+      {"press elsewhere", {960, 440}, {960, 540}, false},
+      {"release over a widget on top of it", {960, 540}, {880, 540}, false},
+  };
+  for (const Case& c : cases) {
+    calls().clear();
+    down(1, c.press.x, c.press.y);
+    frame();
+    move(1, c.release.x, c.release.y);
+    frame();
+    up(1, c.release.x, c.release.y);
+    frame();
+    EXPECT_EQ(calls().size(), c.clicks ? 1u : 0u) << c.what;
+  }
+}
+
+TEST_F(UiSystemTest, ANonInteractableButtonRefusesTouchButCodeStillRunsItsHandlers) {
+  load("hud.json");
+  engine::Button& dimmed = button("Canvas/Dimmed");
+  down(1, 960, 140);
+  frame();
+  EXPECT_FALSE(dimmed.isHeld());
+  up(1, 960, 140);
+  frame();
+  EXPECT_TRUE(calls().empty());
+  EXPECT_EQ(hit(960, 140), "Canvas/Dimmed");  // it still covers what lies below
+
+  dimmed.runClickHandlers();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"Pick(3)"}));
+
+  // Turning a held button off ends the hold, with no click.
+  engine::Button& ok = button("Canvas/Back/Ok");
+  down(1, 960, 540);
+  frame();
+  ASSERT_TRUE(ok.isHeld());
+  ok.setInteractable(false);
+  EXPECT_FALSE(ok.isHeld());
+  up(1, 960, 540);
+  frame();
+  EXPECT_EQ(calls().size(), 1u);
+}
+
+TEST_F(UiSystemTest, HidingAHeldControlLetsGoOfIt) {
+  load("hud.json");
+  down(1, 1780, 890);
+  frame();
+  ASSERT_TRUE(button("Canvas/Gas").isHeld());
+  at("Canvas/Gas").setActive(false);
+  EXPECT_FALSE(button("Canvas/Gas").isHeld());
+  at("Canvas/Gas").setActive(true);
+  up(1, 1780, 890);
+  frame();
+  EXPECT_FALSE(button("Canvas/Gas").isHeld());
+}
+
+TEST_F(UiSystemTest, ASliderFollowsTheFingerWithinItsRange) {
+  load("hud.json");
+  auto& volume = *at("Canvas/Volume").getComponentPtr<engine::Slider>();
+  // The handle's radius (36) is kept clear at both ends of the 600-wide track.
+  down(1, 660 + 36 + 528 * 0.25f, 940);
+  frame();
+  EXPECT_NEAR(volume.value(), 0.25f, 1e-4f);
+  move(1, 2000, 940);
+  frame();
+  EXPECT_EQ(volume.value(), 1.f);
+  move(1, 2100, 900);
+  frame();
+  up(1, 0, 940);
+  frame();
+  EXPECT_EQ(volume.value(), 0.f);
+  // One change event for each new value: 0.25, 1, 0.
+  EXPECT_EQ(calls().size(), 3u);
+}
+
+TEST_F(UiSystemTest, TapRoutesLikeAFingerAndRefusesWhatAFingerCouldNotReach) {
+  load("hud.json");
+  std::string why;
+  ASSERT_TRUE(ui->tap(world, at("Canvas/Back/Ok"), &why)) << why;
+  frame();
+  EXPECT_TRUE(button("Canvas/Back/Ok").isHeld());
+  EXPECT_TRUE(calls().empty());
+  frame();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"Ping"}));
+  EXPECT_FALSE(ui->gesturesPending());
+
+  struct Refusal {
+    const char* path;
+    const char* reason;
+  };
+  const Refusal refusals[] = {{"Canvas/Hidden", "'Canvas/Hidden' is not active"},
+                              {"Canvas/Buried", "'Canvas/Buried' is covered by 'Canvas/Back/Ok'"},
+                              {"Probe", "'Probe' has no RectTransform"}};
+  for (const Refusal& r : refusals) {
+    EXPECT_FALSE(ui->tap(world, at(r.path), &why)) << r.path;
+    EXPECT_EQ(why, r.reason);
+  }
+}
+
+TEST_F(UiSystemTest, HoldKeepsTheControlDownForItsSeconds) {
+  load("hud.json");
+  ASSERT_TRUE(ui->hold(world, at("Canvas/Gas"), 0.5f));
+  int heldFrames = 0;
+  for (int i = 0; i < 40; ++i) {
+    frame();
+    heldFrames += button("Canvas/Gas").isHeld() ? 1 : 0;
+  }
+  EXPECT_EQ(heldFrames, 30);
+  EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(UiSystemTest, ScrollViewDragsBetweenPagesWithoutClickingWhatItStartedOn) {
+  load("levels.json");
+  auto& scroll = *at("Canvas/Scroll").getComponentPtr<engine::ScrollView>();
+  EXPECT_EQ(scroll.horizontalNormalizedPosition(), 0.f);
+  std::string why;
+  EXPECT_FALSE(ui->tap(world, at("Canvas/Scroll/Content/Level9"), &why));
+  EXPECT_EQ(why, "'Canvas/Scroll/Content/Level9' is off screen");
+
+  // A short swipe to the left on Level1 turns the page and clicks nothing.
+  ASSERT_TRUE(ui->drag(world, at("Canvas/Scroll/Content/Level1"), {-250.f, 0.f}, 0.2f, &why)) << why;
+  world.simulate(1.f);
+  EXPECT_EQ(scroll.horizontalNormalizedPosition(), 1.f);
+  EXPECT_EQ(scroll.currentPage(), 1);
+  EXPECT_FALSE(button("Canvas/Scroll/Content/Level1").isHeld());
+  EXPECT_EQ(std::count(calls().begin(), calls().end(), "Pick(1)"), 0);
+  EXPECT_GT(std::count(calls().begin(), calls().end(), "Ping"), 0);  // value changed
+
+  calls().clear();
+  ASSERT_TRUE(ui->tap(world, at("Canvas/Scroll/Content/Level9"), &why)) << why;
+  world.simulate(0.1f);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"Pick(9)"}));
+
+  // Code jumps; a small drag falls back to the page it started from.
+  scroll.setHorizontalNormalizedPosition(0.f);
+  EXPECT_EQ(scroll.horizontalNormalizedPosition(), 0.f);
+  ASSERT_TRUE(ui->drag(world, at("Canvas/Scroll/Content/Level1"), {-100.f, 0.f}, 0.2f, &why)) << why;
+  world.simulate(1.f);
+  EXPECT_EQ(scroll.horizontalNormalizedPosition(), 0.f);
+}
+
+}  // namespace
+
+ENGINE_COMPONENT(UiProbe, "UiProbe", UiProbe::describe)
