@@ -1,5 +1,349 @@
 #include "app/App.h"
 
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+
+#include "app/ScriptRunner.h"
+#include "app/Systems.h"
+#include "app/Window.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/engine/World.h"
+#include "platform/render/RenderAssets.h"
+#include "state/Keys.h"
+
+#if __has_include("platform/physics/PhysicsSystem.h")
+#include "platform/physics/PhysicsSystem.h"
+#define BUSGAME_HAS_PHYSICS 1
+#endif
+#if __has_include("platform/ui/UiSystem.h")
+#include "platform/ui/UiSystem.h"
+#define BUSGAME_HAS_UI 1
+#endif
+
 namespace app {
-int run(int, char**) { return 0; }
+namespace {
+
+constexpr const char* kProgram = "busgame";
+
+std::string commandHelp() {
+  engine::World world;
+  ScriptRunner runner(world);
+  return runner.describeCommands();
 }
+
+std::filesystem::path executablePath(const char* argv0) {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return p;
+  return std::filesystem::absolute(argv0 != nullptr ? argv0 : kProgram, ec);
+}
+
+void tellUser(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
+
+std::string timestamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  CommandLine cl;
+  try {
+    cl = CommandLine::parse(args);
+  } catch (const UsageError& e) {
+    tellUser(std::string(e.what()) + "\nTry '" + kProgram + " --help'.");
+    return App::kExitBadData;
+  }
+  if (cl.help) {
+    std::fputs(CommandLine::helpText(kProgram, commandHelp()).c_str(), stdout);
+    return App::kExitOk;
+  }
+  if (cl.listComponents) {
+    for (const engine::TypeInfo* t : engine::TypeRegistry::instance().all())
+      std::printf("%s\n", t->describe().c_str());
+    return App::kExitOk;
+  }
+  try {
+    App app(std::move(cl), executablePath(argc > 0 ? argv[0] : nullptr));
+    return app.run();
+  } catch (const std::exception& e) {
+    tellUser(std::string("stopped by an unexpected error: ") + e.what());
+    return App::kExitFailed;
+  }
+}
+
+// ---------------------------------------------------------------- App
+
+App::App(CommandLine commandLine, std::filesystem::path executable)
+    : m_cl(std::move(commandLine)), m_executable(std::move(executable)) {}
+
+App::~App() {
+#ifdef BUSGAME_HAS_UI
+  if (m_world && m_window && m_window->hasGl())
+    if (auto* ui = m_world->system<engine::UiSystem>()) ui->releaseGraphics();
+#endif
+  m_script.reset();
+  m_world.reset();
+  m_window.reset();
+  engine::Prefs::close();
+}
+
+std::filesystem::path App::defaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "busgame";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".local/share/busgame";
+  return std::filesystem::current_path() / "busgame-data";
+}
+
+std::filesystem::path App::defaultAssetsDir(const std::filesystem::path& executable) {
+  std::error_code ec;
+  std::filesystem::path beside = executable.parent_path().parent_path() / "assets";
+  if (std::filesystem::is_regular_file(beside / "build_list.json", ec)) return beside;
+  return std::filesystem::path(BUSGAME_SOURCE_DIR) / "assets";
+}
+
+int App::run() {
+  int status = start();
+  if (status != kExitOk) return status;
+  return loop();
+}
+
+int App::start() {
+  std::error_code ec;
+  // --- folders and settings, before anything opens ---
+  m_assets = m_cl.assetsDir ? *m_cl.assetsDir : defaultAssetsDir(m_executable);
+  if (!std::filesystem::is_directory(m_assets, ec)) {
+    tellUser("the assets folder " + m_assets.string() + " does not exist (see --assets)");
+    return kExitBadData;
+  }
+  m_dataDir = m_cl.dataDir ? *m_cl.dataDir : defaultDataDir();
+
+  std::filesystem::path configFile = m_cl.configFile ? *m_cl.configFile : m_assets / "config/default.json";
+  try {
+    if (m_cl.configFile || std::filesystem::exists(configFile, ec))
+      m_config = Config::load(configFile, m_assets);
+    else
+      engine::log::warning("no config file at " + configFile.string() + "; using the built-in settings");
+  } catch (const ConfigError& e) {
+    tellUser(e.what());
+    return kExitBadData;
+  }
+  if (m_cl.width) {
+    m_config.windowWidth = *m_cl.width;
+    m_config.windowHeight = *m_cl.height;
+  }
+  m_config.publish(engine::Settings::instance());
+  engine::Application::setIdentifier(m_config.app.packageId);
+  // Headless runs keep the engine's fixed default seed, so they repeat; a
+  // player's game differs from run to run.
+  if (m_cl.seed)
+    engine::Random::seed(*m_cl.seed);
+  else if (!m_cl.headless)
+    engine::Random::seed((std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}());
+
+  // --- the world and its data; the script is checked before a window opens ---
+  engine::World::Settings ws;
+  ws.assetRoot = m_assets;
+  engine::RenderAssets::setRoot(m_assets);
+  m_world = std::make_unique<engine::World>(ws);
+  try {
+    m_world->setBuildList(engine::BuildList::load(m_assets / "build_list.json"));
+  } catch (const engine::DataError& e) {
+    tellUser(e.what());
+    return kExitBadData;
+  }
+  if (m_cl.scriptFile) {
+    m_script = std::make_unique<ScriptRunner>(*m_world);
+    try {
+      m_script->load(*m_cl.scriptFile);
+    } catch (const ScriptError& e) {
+      tellUser(e.what());
+      return kExitBadData;
+    }
+  }
+
+  // --- window, store, systems, first scene ---
+  Window::Options wo;
+  wo.headless = m_cl.headless;
+  wo.fullscreen = m_cl.fullscreen;
+  wo.width = m_config.windowWidth;
+  wo.height = m_config.windowHeight;
+  try {
+    m_window = std::make_unique<Window>(wo);
+  } catch (const WindowError& e) {
+    tellUser(std::string(e.what()) + (m_cl.headless ? "" : " (without a display, run with --headless)"));
+    return kExitNoWindow;
+  }
+  if (!m_cl.headless)
+    engine::Application::setUrlHandler([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+
+  engine::Prefs::open(m_dataDir);
+  analytics::Analytics::open(m_dataDir);
+  if (m_cl.level) engine::Prefs::setInt(keys::CurrentLevel, *m_cl.level);
+  installSystems(*m_world, m_config, m_cl.headless);
+#ifdef BUSGAME_HAS_UI
+  if (auto* ui = m_world->system<engine::UiSystem>())
+    ui->setScreenSize(m_window->size().x, m_window->size().y);
+#endif
+  try {
+    m_world->loadSceneNow(m_cl.scene.empty() ? std::string("0") : m_cl.scene);
+  } catch (const engine::DataError& e) {
+    tellUser(e.what());
+    return kExitBadData;
+  }
+  return kExitOk;
+}
+
+bool App::pauseKeys() {
+  engine::Input& in = m_world->input();
+  if (!m_cl.headless && in.keyDown("escape")) return false;
+  if (in.keyDown("p")) {
+    bool shift = in.key("left shift") || in.key("right shift");
+    if (shift) {
+      m_paused = false;
+    } else if (m_paused) {
+      m_stepOnce = true;
+    } else {
+      m_paused = true;
+    }
+    engine::log::info(m_paused ? "paused: P steps one frame, Shift+P resumes" : "resumed");
+  }
+  return true;
+}
+
+void App::toolKeys() {
+  engine::Input& in = m_world->input();
+  if (in.keyDown("f1")) {
+#ifdef BUSGAME_HAS_PHYSICS
+    if (auto* physics = m_world->system<engine::PhysicsSystem>()) {
+      physics->debugDraw = !physics->debugDraw;
+      engine::log::info(std::string("physics debug drawing ") + (physics->debugDraw ? "on" : "off"));
+    }
+#endif
+  }
+  if (in.keyDown("f12")) m_f12 = true;
+}
+
+std::string App::saveScreenshot(const std::filesystem::path& file) {
+  std::string error = m_window->screenshot(file);
+  if (error.empty()) engine::log::info("screenshot saved: " + file.string());
+  return error;
+}
+
+void App::serveScreenshots() {
+  if (m_script) {
+    if (auto file = m_script->takeScreenshotRequest()) m_script->screenshotTaken(saveScreenshot(*file));
+  }
+  if (m_f12) {
+    m_f12 = false;
+    std::string error = saveScreenshot(m_dataDir / ("screenshot-" + timestamp() + ".png"));
+    if (!error.empty()) engine::log::error("screenshot failed: " + error);
+  }
+}
+
+int App::finish(int status) {
+  if (m_script && status == kExitOk) {
+    status = m_script->exitCode();
+    if (status != kExitOk) tellUser(m_script->message());
+  }
+  return status;
+}
+
+int App::loop() {
+  // Each pass: SDL events into the input, escape and pause, the script's
+  // commands for this frame, F1/F12, world.step (see World.h for the order
+  // inside a frame), screenshots of the frame just drawn, swap.
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  bool scriptEnded = false;
+  while (true) {
+    Window::Events ev = m_window->poll(m_world->input());
+#ifdef BUSGAME_HAS_UI
+    if (ev.resized)
+      if (auto* ui = m_world->system<engine::UiSystem>())
+        ui->setScreenSize(m_window->size().x, m_window->size().y);
+#endif
+    if (ev.quit || !pauseKeys()) {
+      if (m_script) m_script->stop("the game was closed");
+      break;
+    }
+    auto now = Clock::now();
+    float dt = kHeadlessFrameTime;
+    if (!m_cl.headless) dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameTime);
+    last = now;
+
+    if (m_paused && !m_stepOnce) {
+      // Debug pause: nothing steps; the key edges of this pass are spent here.
+      m_world->input().endFrame();
+      SDL_Delay(16);
+      continue;
+    }
+    m_stepOnce = false;
+
+    if (m_script && m_script->poll(dt) != ScriptRunner::Status::Running) {
+      scriptEnded = true;
+      break;
+    }
+    if (m_cl.frames && m_frame >= *m_cl.frames) {
+      if (m_script) m_script->stop("stopped by --frames " + std::to_string(*m_cl.frames));
+      break;
+    }
+    toolKeys();
+    try {
+      m_world->step(dt);
+    } catch (const engine::DataError& e) {
+      tellUser(e.what());
+      return kExitBadData;
+    }
+    ++m_frame;
+    serveScreenshots();
+    bool lastFrame = m_cl.frames && m_frame >= *m_cl.frames;
+    if (lastFrame && m_cl.screenshotFile) {
+      std::string error = saveScreenshot(*m_cl.screenshotFile);
+      if (!error.empty()) {
+        tellUser("screenshot " + m_cl.screenshotFile->string() + ": " + error);
+        return kExitFailed;
+      }
+      m_cl.screenshotFile.reset();
+    }
+    m_window->swap();
+  }
+
+  int status = finish(kExitOk);
+  if (m_cl.screenshotFile && status == kExitOk) {
+    // The last frame is already on screen (its back buffer is gone), and a
+    // script's last commands may have changed the scene: draw once more.
+    std::string error = "no frame was drawn (--frames 0)";
+    if (scriptEnded || m_frame > 0) {
+      m_world->step(kHeadlessFrameTime);
+      error = saveScreenshot(*m_cl.screenshotFile);
+    }
+    if (!error.empty()) {
+      tellUser("screenshot " + m_cl.screenshotFile->string() + ": " + error);
+      return kExitFailed;
+    }
+  }
+  return status;
+}
+
+}  // namespace app

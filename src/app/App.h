@@ -1,6 +1,73 @@
 #pragma once
-// The game's executable: command line, window or headless run, the loop.
+// The game's executable: command line, config, window or headless run, the
+// frame loop, scenario scripts. Exit status: 0 done, 1 a script expectation
+// or a screenshot failed, 2 bad command line / config / scene / script data,
+// 3 no window could be opened.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/Config.h"
+
+namespace engine {
+class World;
+}
 
 namespace app {
+
+class ScriptRunner;
+class Window;
+
 int run(int argc, char** argv);
-}
+
+class App {
+ public:
+  static constexpr int kExitOk = 0;
+  static constexpr int kExitFailed = 1;
+  static constexpr int kExitBadData = 2;
+  static constexpr int kExitNoWindow = 3;
+  static constexpr float kHeadlessFrameTime = 1.f / 60.f;
+  static constexpr float kMaxFrameTime = 0.1f;
+
+  App(CommandLine commandLine, std::filesystem::path executable);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  int run();
+
+  // $XDG_DATA_HOME/busgame, else ~/.local/share/busgame, else ./busgame-data.
+  static std::filesystem::path defaultDataDir();
+  // <exe dir>/../assets when it exists, else the source tree's assets.
+  static std::filesystem::path defaultAssetsDir(const std::filesystem::path& executable);
+
+ private:
+  int start();
+  int loop();
+  // Escape and the debug pause, before the script runs; false: quit.
+  bool pauseKeys();
+  // F1 and F12, after the script ran (scripts may press them too).
+  void toolKeys();
+  void serveScreenshots();
+  std::string saveScreenshot(const std::filesystem::path& file);
+  int finish(int status);
+
+  CommandLine m_cl;
+  std::filesystem::path m_executable;
+  std::filesystem::path m_assets;
+  std::filesystem::path m_dataDir;
+  Config m_config;
+  // The window outlives the World: systems free GL objects while the context is current.
+  std::unique_ptr<Window> m_window;
+  std::unique_ptr<engine::World> m_world;
+  std::unique_ptr<ScriptRunner> m_script;
+  long long m_frame = 0;
+  bool m_paused = false;
+  bool m_stepOnce = false;
+  bool m_f12 = false;
+};
+
+}  // namespace app

@@ -40,9 +40,9 @@ void GamePlay::ShowRateuspanel() {
 
 void GamePlay::RateUS() {
   Prefs::setInt(keys::RateUS, 1);
-  std::string store = engine::Settings::instance().getString("links.store", "https://play.example.com");
-  engine::Application::openUrl(store + "/store/apps/details?id=" +
-                               engine::Application::encodeQueryValue(engine::Application::identifier()));
+  // The store's details page of this app: ".../store/apps/details?id=<package>".
+  std::string page = engine::Settings::instance().getString("links.storePage", "https://play.example.com/store/apps/details");
+  engine::Application::openUrl(page + "?id=" + engine::Application::encodeQueryValue(engine::Application::identifier()));
 }
 
 void GamePlay::PauseBtn() {

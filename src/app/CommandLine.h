@@ -1,0 +1,46 @@
+#pragma once
+// The game's command line. Every flag is optional; with none the game opens a
+// window and plays from the first scene of the build list. Values follow their
+// flag as the next argument or after '=' ("--frames 120", "--frames=120").
+// A flag given twice keeps its last value.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// A command line the game cannot run with; the message names the flag.
+class UsageError : public std::runtime_error {
+ public:
+  explicit UsageError(const std::string& what) : std::runtime_error(what) {}
+};
+
+struct CommandLine {
+  bool help = false;
+  bool listComponents = false;
+  bool headless = false;
+  bool fullscreen = false;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> assetsDir;
+  std::optional<std::filesystem::path> configFile;
+  std::optional<std::filesystem::path> scriptFile;
+  std::optional<std::filesystem::path> screenshotFile;
+  std::string scene;  // build-list name, build index or scene file; empty: build index 0
+  std::optional<int> level;
+  std::optional<long long> frames;
+  std::optional<std::uint64_t> seed;
+  std::optional<int> width;  // --size WxH
+  std::optional<int> height;
+
+  // Throws UsageError. args excludes the program name.
+  static CommandLine parse(const std::vector<std::string>& args);
+  // The text --help prints: every flag, the exit statuses, the config file
+  // and the scenario script language (commandHelp lists the commands).
+  static std::string helpText(const std::string& program, const std::string& commandHelp);
+};
+
+}  // namespace app

@@ -1,0 +1,181 @@
+#include "app/Config.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/Settings.h"
+
+namespace app {
+namespace {
+
+const char* kindOf(const nlohmann::json& j) {
+  if (j.is_object()) return "an object";
+  if (j.is_array()) return "a list of strings";
+  if (j.is_string()) return "a string";
+  if (j.is_boolean()) return "true or false";
+  if (j.is_number_integer()) return "a whole number";
+  if (j.is_number()) return "a number";
+  return "null";
+}
+
+bool sameKind(const nlohmann::json& schema, const nlohmann::json& value) {
+  if (schema.is_object()) return value.is_object();
+  if (schema.is_array()) {
+    if (!value.is_array()) return false;
+    for (const auto& e : value)
+      if (!e.is_string()) return false;
+    return true;
+  }
+  if (schema.is_string()) return value.is_string();
+  if (schema.is_boolean()) return value.is_boolean();
+  if (schema.is_number_integer()) return value.is_number_integer();
+  return value.is_number();
+}
+
+// Checks `value` against the defaults' shape; known keys are written over
+// `into`, unknown ones are copied into `extra` with a warning.
+void merge(const nlohmann::json& schema, const nlohmann::json& value, const std::string& label,
+           const std::string& path, nlohmann::json& into, nlohmann::json& extra) {
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    std::string where = path + "." + it.key();
+    if (!schema.contains(it.key())) {
+      engine::log::warning(label + ": " + where + ": unknown setting, kept for the platform modules");
+      extra[it.key()] = it.value();
+      continue;
+    }
+    const nlohmann::json& s = schema[it.key()];
+    if (!sameKind(s, it.value()))
+      throw ConfigError(label + ": " + where + ": expected " + kindOf(s) + ", found " + kindOf(it.value()));
+    if (s.is_object()) {
+      nlohmann::json sub = nlohmann::json::object();
+      merge(s, it.value(), label, where, into[it.key()], sub);
+      if (!sub.empty()) extra[it.key()] = sub;
+    } else {
+      into[it.key()] = it.value();
+    }
+  }
+}
+
+void deepMerge(nlohmann::json& target, const nlohmann::json& patch) {
+  for (auto it = patch.begin(); it != patch.end(); ++it) {
+    if (it.value().is_object() && target.contains(it.key()) && target[it.key()].is_object())
+      deepMerge(target[it.key()], it.value());
+    else
+      target[it.key()] = it.value();
+  }
+}
+
+}  // namespace
+
+Config::Config() {
+  // Local placeholders only: nothing here reaches a real service.
+  app.packageId = "local.test.busgame";
+  adNetwork.appId = "test-app-id-0000";
+  adNetwork.bannerUnit = "test-banner-unit-0000";
+  adNetwork.interstitialUnit = "test-interstitial-unit-0000";
+  adNetwork.rewardedUnit = "test-rewarded-unit-0000";
+  adNetwork.testAppId = "test-sample-app-id-0000";
+  adNetwork.testBannerUnit = "test-sample-banner-unit-0000";
+  adNetwork.testInterstitialUnit = "test-sample-interstitial-unit-0000";
+  adNetwork.testDevices = {"00000000000000000000000000000001", "00000000000000000000000000000002",
+                           "00000000000000000000000000000003", "00000000000000000000000000000004",
+                           "00000000000000000000000000000005"};
+  adNetwork.placeholderDevice = "0000000000000000000000000000000F";
+  videoNetwork.gameId = "test-video-game-0000";
+  analytics.gameKey = "test-analytics-key-0000";
+  links.storePage = "http://localhost/store/apps/details";
+  links.developerPage = "http://localhost/developer";
+  links.socialPage = "http://localhost/social";
+  links.privacyPolicy = "http://localhost/privacy-policy.html";
+}
+
+nlohmann::json Config::toJson() const {
+  return {
+      {"font", font},
+      {"boldFont", boldFont},
+      {"window", {{"width", windowWidth}, {"height", windowHeight}}},
+      {"app", {{"packageId", app.packageId}}},
+      {"ads",
+       {{"network",
+         {{"appId", adNetwork.appId},
+          {"bannerUnit", adNetwork.bannerUnit},
+          {"interstitialUnit", adNetwork.interstitialUnit},
+          {"rewardedUnit", adNetwork.rewardedUnit},
+          {"testAppId", adNetwork.testAppId},
+          {"testBannerUnit", adNetwork.testBannerUnit},
+          {"testInterstitialUnit", adNetwork.testInterstitialUnit},
+          {"testDevices", adNetwork.testDevices},
+          {"placeholderDevice", adNetwork.placeholderDevice}}},
+        {"videoNetwork", {{"gameId", videoNetwork.gameId}, {"testMode", videoNetwork.testMode}}}}},
+      {"analytics", {{"gameKey", analytics.gameKey}}},
+      {"links",
+       {{"storePage", links.storePage},
+        {"developerPage", links.developerPage},
+        {"socialPage", links.socialPage},
+        {"privacyPolicy", links.privacyPolicy}}},
+  };
+}
+
+Config Config::fromJson(const nlohmann::json& document, const std::string& label,
+                        const std::filesystem::path& assetRoot) {
+  if (!document.is_object()) throw ConfigError(label + ": $: expected an object of settings");
+  Config c;
+  const nlohmann::json schema = c.toJson();
+  nlohmann::json merged = schema;
+  nlohmann::json extra = nlohmann::json::object();
+  merge(schema, document, label, "$", merged, extra);
+
+  for (const char* key : {"font", "boldFont"}) {
+    std::string path = merged[key].get<std::string>();
+    if (path.empty()) throw ConfigError(label + ": $." + key + ": expected the path of a TrueType font");
+    if (!assetRoot.empty() && std::filesystem::path(path).is_relative()) path = (assetRoot / path).string();
+    (std::string_view(key) == "font" ? c.font : c.boldFont) = path;
+  }
+  for (const char* side : {"width", "height"}) {
+    int v = merged["window"][side].get<int>();
+    if (v < 1 || v > 16384)
+      throw ConfigError(label + ": $.window." + side + ": expected 1..16384 pixels, found " +
+                        std::to_string(v));
+  }
+  c.windowWidth = merged["window"]["width"].get<int>();
+  c.windowHeight = merged["window"]["height"].get<int>();
+  c.app.packageId = merged["app"]["packageId"].get<std::string>();
+  const auto& net = merged["ads"]["network"];
+  c.adNetwork.appId = net["appId"].get<std::string>();
+  c.adNetwork.bannerUnit = net["bannerUnit"].get<std::string>();
+  c.adNetwork.interstitialUnit = net["interstitialUnit"].get<std::string>();
+  c.adNetwork.rewardedUnit = net["rewardedUnit"].get<std::string>();
+  c.adNetwork.testAppId = net["testAppId"].get<std::string>();
+  c.adNetwork.testBannerUnit = net["testBannerUnit"].get<std::string>();
+  c.adNetwork.testInterstitialUnit = net["testInterstitialUnit"].get<std::string>();
+  c.adNetwork.testDevices = net["testDevices"].get<std::vector<std::string>>();
+  c.adNetwork.placeholderDevice = net["placeholderDevice"].get<std::string>();
+  const auto& video = merged["ads"]["videoNetwork"];
+  c.videoNetwork.gameId = video["gameId"].get<std::string>();
+  c.videoNetwork.testMode = video["testMode"].get<bool>();
+  c.analytics.gameKey = merged["analytics"]["gameKey"].get<std::string>();
+  const auto& links = merged["links"];
+  c.links.storePage = links["storePage"].get<std::string>();
+  c.links.developerPage = links["developerPage"].get<std::string>();
+  c.links.socialPage = links["socialPage"].get<std::string>();
+  c.links.privacyPolicy = links["privacyPolicy"].get<std::string>();
+  c.m_extra = std::move(extra);
+  return c;
+}
+
+Config Config::load(const std::filesystem::path& file, const std::filesystem::path& assetRoot) {
+  try {
+    std::string label = file.string();
+    return fromJson(engine::SceneFile::parse(engine::SceneFile::read(file), label), label, assetRoot);
+  } catch (const std::runtime_error& e) {
+    // SceneFile's DataError: unreadable file or malformed JSON, with the place.
+    throw ConfigError(e.what());
+  }
+}
+
+void Config::publish(engine::Settings& settings) const {
+  nlohmann::json all = toJson();
+  deepMerge(all, m_extra);
+  settings.load(all);
+}
+
+}  // namespace app

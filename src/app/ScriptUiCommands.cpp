@@ -1,0 +1,120 @@
+// The UI commands of the scenario scripts: buttons, gestures on on-screen
+// controls, texts.
+
+#include "app/ScriptCommands.h"
+#include "app/ScriptRunner.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
+
+#if __has_include("platform/ui/UiSystem.h") && __has_include("platform/ui/Button.h") && \
+                                                             __has_include("platform/ui/Text.h")
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#define BUSGAME_HAS_UI 1
+#endif
+
+namespace app {
+namespace {
+
+using Runner = ScriptRunner;
+using Call = ScriptRunner::Call;
+using Step = ScriptRunner::Step;
+
+void nonNegative(const Call& call, std::size_t i) {
+  if (call.number(i) < 0.f) call.usage(call.word(i) + " must be 0 or more");
+}
+
+#ifdef BUSGAME_HAS_UI
+
+engine::Object& objectAt(const Call& call, std::size_t i) {
+  engine::Object* o = call.world().findPath(call.word(i)).get();
+  if (o == nullptr) call.fail("no object at '" + call.word(i) + "'");
+  return *o;
+}
+
+engine::UiSystem& uiSystem(const Call& call) {
+  auto* ui = call.world().system<engine::UiSystem>();
+  if (ui == nullptr) call.fail("needs the UI system, and none is installed in this world");
+  return *ui;
+}
+
+// Starts a gesture on the first call, then waits until the UI has played it
+// out (its release, and the click it makes, are handled in that frame).
+template <class Start>
+Step gesture(Call& call, Start start) {
+  engine::UiSystem& ui = uiSystem(call);
+  if (call.frames() == 0) {
+    std::string why;
+    if (!start(ui, objectAt(call, 0), why)) call.fail(why.empty() ? "the UI refused the gesture" : why);
+    return Step::Wait;
+  }
+  return ui.gesturesPending() ? Step::Wait : Step::Done;
+}
+
+Step click(Call& call) {
+  if (call.frames() > 0) return Step::Done;
+  engine::Object& o = objectAt(call, 0);
+  auto* b = o.getComponentPtr<engine::Button>();
+  if (b == nullptr) call.fail("'" + call.word(0) + "' has no Button");
+  if (!o.activeInHierarchy()) call.fail("'" + call.word(0) + "' is inactive");
+  if (!b->enabled()) call.fail("its Button is disabled");
+  if (!b->interactable()) call.fail("its Button is not interactable");
+  b->runClickHandlers();
+  return Step::Wait;
+}
+
+Step tap(Call& call) {
+  return gesture(call, [&](engine::UiSystem& ui, engine::Object& o, std::string& why) {
+    return ui.tap(call.world(), o, &why);
+  });
+}
+
+Step hold(Call& call) {
+  return gesture(call, [&](engine::UiSystem& ui, engine::Object& o, std::string& why) {
+    return ui.hold(call.world(), o, call.number(1), &why);
+  });
+}
+
+Step drag(Call& call) {
+  return gesture(call, [&](engine::UiSystem& ui, engine::Object& o, std::string& why) {
+    return ui.drag(call.world(), o, {call.number(1), call.number(2)}, call.number(3), &why);
+  });
+}
+
+Step expectText(Call& call) {
+  auto* t = objectAt(call, 0).getComponentPtr<engine::Text>();
+  if (t == nullptr) call.fail("'" + call.word(0) + "' has no Text");
+  if (t->text() != call.word(1)) call.fail("it reads '" + t->text() + "'");
+  return Step::Done;
+}
+
+#else
+
+Step needsUi(Call& call) { call.fail("needs the UI module, which is not in this build"); }
+const Runner::Handler click = needsUi, tap = needsUi, hold = needsUi, drag = needsUi, expectText = needsUi;
+
+#endif
+
+}  // namespace
+
+void addUiCommands(ScriptRunner& r) {
+  const auto word = Runner::word;
+  const auto number = Runner::number;
+  r.addCommand(
+      "click",
+      {{word("PATH")}, "run the Button's click handlers (active object, interactable button)", click});
+  r.addCommand("tap", {{word("PATH")}, "touch the widget's centre and let go, through the UI routing", tap});
+  r.addCommand("hold", {{word("PATH"), number("SECONDS")},
+                        "touch the widget's centre for SECONDS, then let go",
+                        hold,
+                        [](const Call& c) { nonNegative(c, 1); }});
+  r.addCommand("drag", {{word("PATH"), number("DX"), number("DY"), number("SECONDS")},
+                        "touch the centre, move DX, DY reference pixels (y up) over SECONDS, let go",
+                        drag,
+                        [](const Call& c) { nonNegative(c, 3); }});
+  r.addCommand("expect-text",
+               {{word("PATH"), Runner::rest("TEXT")}, "the object's Text reads TEXT", expectText});
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#pragma once
+// The game's window and its OpenGL 3.3 core context, on SDL. In window mode a
+// resizable window with vsync; headless, SDL's offscreen video driver (no
+// window shown) and the dummy audio driver, still with a GL context when the
+// machine can make one, so frames render and screenshots work.
+//
+// SDL is started by the constructor and shut down by the destructor: make one
+// Window per run, before anything that needs GL, and destroy GL users first.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "app/InputTranslator.h"
+
+namespace engine {
+class Input;
+}
+
+namespace app {
+
+// No window could be opened (window mode without a display, and the like).
+class WindowError : public std::runtime_error {
+ public:
+  explicit WindowError(const std::string& what) : std::runtime_error(what) {}
+};
+
+class Window {
+ public:
+  struct Options {
+    bool headless = false;
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    std::string title = "Bus Parking";
+  };
+
+  // Throws WindowError. Headless, a missing GL context is not an error:
+  // hasGl() is false and one log line says the run draws nothing.
+  explicit Window(const Options& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  bool hasGl() const { return m_gl != nullptr; }
+  bool headless() const { return m_headless; }
+  // The drawable size in pixels (the UI's screen, the GL viewport).
+  glm::ivec2 size() const;
+
+  struct Events {
+    bool quit = false;     // the window was closed (or the process asked to stop)
+    bool resized = false;  // size() changed
+  };
+  // Every pending SDL event into the input; opens game controllers as they come.
+  Events poll(engine::Input& input);
+  void swap();
+
+  // A PNG of the frame drawn and not yet swapped. Returns an empty string,
+  // or what went wrong.
+  std::string screenshot(const std::filesystem::path& file) const;
+
+ private:
+  bool m_headless;
+  SDL_Window* m_window = nullptr;
+  SDL_GLContext m_gl = nullptr;
+  std::map<SDL_JoystickID, SDL_GameController*> m_controllers;
+  InputTranslator m_translator;
+};
+
+}  // namespace app

@@ -1,0 +1,100 @@
+// The real binary, run as a player or CI would: exit statuses and messages.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_dir =
+        fs::temp_directory_path() / ("busgame-apptest-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  // Runs the game headless with its data in the temp folder; returns the exit status.
+  // In sanitizer builds the GL driver's own allocations at exit would read as
+  // leaks and change the status; the in-process tests still check ours.
+  int run(const std::string& args) {
+    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + BUSGAME_BINARY +
+                      "' --headless --data-dir '" + (m_dir / "data").string() + "' " + args + " >'" +
+                      (m_dir / "out.txt").string() + "' 2>'" + (m_dir / "err.txt").string() + "'";
+    int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  std::string read(const char* name) const {
+    std::ifstream in(m_dir / name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string err() const { return read("err.txt"); }
+  std::string fixture(const std::string& rel) const {
+    return std::string(BUSGAME_TEST_DIR) + "/fixtures/" + rel;
+  }
+
+  fs::path m_dir;
+};
+
+TEST_F(AppTest, PlaysTheBuildListHeadlessAndSavesInTheDataDir) {
+  EXPECT_EQ(run("--frames 120 --seed 7"), 0) << err();
+  EXPECT_TRUE(fs::exists(m_dir / "data" / "prefs.sqlite3"));
+}
+
+TEST_F(AppTest, ScreenshotOfTheLastFrame) {
+  fs::path shot = m_dir / "shot.png";
+  ASSERT_EQ(run("--frames 2 --size 320x200 --screenshot '" + shot.string() + "'"), 0) << err();
+  EXPECT_GT(fs::file_size(shot), 0u);
+}
+
+TEST_F(AppTest, ScriptOutcomesAreExitStatuses) {
+  EXPECT_EQ(run("--script '" + fixture("scripts/passing.script") + "'"), 0) << err();
+  EXPECT_EQ(run("--script '" + fixture("scripts/failing.script") + "'"), 1);
+  EXPECT_NE(err().find("failing.script:4: expect-int ScriptTestInt 4: found 3"), std::string::npos) << err();
+  EXPECT_EQ(run("--script '" + fixture("scripts/unknown.script") + "'"), 2);
+  EXPECT_NE(err().find("unknown.script:2: jump PlayerCar: unknown command 'jump'"), std::string::npos)
+      << err();
+  EXPECT_EQ(run("--script '" + fixture("scripts/passing.script") + "' --frames 3"), 1);
+  EXPECT_NE(err().find("stopped by --frames 3"), std::string::npos) << err();
+}
+
+TEST_F(AppTest, BadInputExitsTwoNamingTheProblem) {
+  EXPECT_EQ(run("--scene '" + fixture("scenes/malformed.json") + "'"), 2);
+  EXPECT_NE(err().find("malformed.json: $.objects[1].position[1]: expected a number"), std::string::npos)
+      << err();
+
+  EXPECT_EQ(run("--frames ten"), 2);
+  EXPECT_NE(err().find("--frames expects a whole number"), std::string::npos) << err();
+
+  std::ofstream(m_dir / "bad.json") << R"({"window": {"width": "wide"}})";
+  EXPECT_EQ(run("--config '" + (m_dir / "bad.json").string() + "'"), 2);
+  EXPECT_NE(err().find("bad.json: $.window.width: expected a whole number"), std::string::npos) << err();
+
+  EXPECT_EQ(run("--scene NoSuchScene"), 2);
+  EXPECT_NE(err().find("no scene named 'NoSuchScene'"), std::string::npos) << err();
+}
+
+TEST_F(AppTest, HelpAndComponentList) {
+  ASSERT_EQ(run("--help"), 0);
+  std::string help = read("out.txt");
+  for (const char* word :
+       {"--headless", "--script FILE", "expect-int KEY V", "drive GAS STEER SECONDS", "Exit status"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  ASSERT_EQ(run("--list-components"), 0);
+  EXPECT_NE(read("out.txt").find("\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+TEST(CommandLineTest, GoodLines) {
+  using app::CommandLine;
+  struct Case {
+    const char* line;
+    void (*check)(const CommandLine&);
+  };
+  const Case cases[] = {
+      {"",
+       [](const CommandLine& c) {
+         EXPECT_FALSE(c.headless);
+         EXPECT_TRUE(c.scene.empty());
+         EXPECT_FALSE(c.frames);
+         EXPECT_FALSE(c.width);
+       }},
+      {"--headless --frames 120 --seed 42",
+       [](const CommandLine& c) {
+         EXPECT_TRUE(c.headless);
+         EXPECT_EQ(*c.frames, 120);
+         EXPECT_EQ(*c.seed, 42u);
+       }},
+      {"--frames=0 --size=800x600 --fullscreen",
+       [](const CommandLine& c) {
+         EXPECT_EQ(*c.frames, 0);
+         EXPECT_EQ(*c.width, 800);
+         EXPECT_EQ(*c.height, 600);
+         EXPECT_TRUE(c.fullscreen);
+       }},
+      {"--scene GamePlay --scene 3", [](const CommandLine& c) { EXPECT_EQ(c.scene, "3"); }},
+      {"--data-dir /tmp/d --assets a --config c.json --script s.txt --screenshot o.png --level 29",
+       [](const CommandLine& c) {
+         EXPECT_EQ(*c.dataDir, "/tmp/d");
+         EXPECT_EQ(*c.assetsDir, "a");
+         EXPECT_EQ(*c.configFile, "c.json");
+         EXPECT_EQ(*c.scriptFile, "s.txt");
+         EXPECT_EQ(*c.screenshotFile, "o.png");
+         EXPECT_EQ(*c.level, 29);
+       }},
+      {"--seed 18446744073709551615",
+       [](const CommandLine& c) { EXPECT_EQ(*c.seed, 18446744073709551615ull); }},
+      {"--list-components", [](const CommandLine& c) { EXPECT_TRUE(c.listComponents); }},
+      {"-h", [](const CommandLine& c) { EXPECT_TRUE(c.help); }},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.line);
+    tc.check(CommandLine::parse(split(tc.line)));
+  }
+}
+
+TEST(CommandLineTest, BadLinesNameTheFlag) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--frames", "--frames needs a value"},
+      {"--frames abc", "--frames expects a whole number"},
+      {"--frames 12x", "'12x'"},
+      {"--frames -1", "--frames expects"},
+      {"--frames 1.5", "--frames expects"},
+      {"--seed -3", "--seed expects"},
+      {"--seed 18446744073709551616", "--seed expects"},
+      {"--level 30", "--level expects a level index 0..29"},
+      {"--size 800", "--size expects WIDTHxHEIGHT"},
+      {"--size 0x600", "--size expects"},
+      {"--size 800x", "--size expects"},
+      {"--scene=", "--scene needs a value"},
+      {"--headless=yes", "--headless takes no value"},
+      {"--window", "unknown option '--window'"},
+      {"level1", "unexpected argument 'level1'"},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
+    try {
+      app::CommandLine::parse(split(line));
+      ADD_FAILURE() << "accepted";
+    } catch (const app::UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "app/Config.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
+
+namespace {
+
+TEST(ConfigTest, TheShippedFileLoadsAndReachesTheSettingsByKey) {
+  app::Config c = app::Config::load(std::string(BUSGAME_SOURCE_DIR) + "/assets/config/default.json");
+  EXPECT_EQ(c.windowWidth, 1280);
+  EXPECT_EQ(c.adNetwork.testDevices.size(), 5u);
+  engine::Settings s;
+  c.publish(s);
+  EXPECT_EQ(s.getString("links.privacyPolicy"), c.links.privacyPolicy);
+  EXPECT_EQ(s.getInt("window.height"), 720);
+  EXPECT_EQ(s.getStringList("ads.network.testDevices"), c.adNetwork.testDevices);
+  EXPECT_EQ(s.getString("ads.network.testDevices[1]"), c.adNetwork.testDevices[1]);
+  EXPECT_TRUE(s.getBool("ads.videoNetwork.testMode"));
+  // Wrong kind or missing: the default.
+  EXPECT_EQ(s.getInt("links.privacyPolicy", -1), -1);
+  EXPECT_EQ(s.getString("no.such.key", "fallback"), "fallback");
+}
+
+TEST(ConfigTest, PartialFileKeepsDefaultsAndUnknownKeysReachTheSettings) {
+  engine::log::Capture quiet;
+  auto j =
+      nlohmann::json::parse(R"({"window": {"width": 640}, "audio": {"volume": 0.5}, "font": "fonts/a.ttf"})");
+  app::Config c = app::Config::fromJson(j, "my.json", "/game/assets");
+  EXPECT_EQ(c.windowWidth, 640);
+  EXPECT_EQ(c.windowHeight, 720);
+  EXPECT_EQ(c.font, "/game/assets/fonts/a.ttf");
+  EXPECT_TRUE(quiet.contains("my.json: $.audio: unknown setting"));
+  engine::Settings s;
+  c.publish(s);
+  EXPECT_FLOAT_EQ(s.getFloat("audio.volume"), 0.5f);
+  EXPECT_EQ(s.getInt("window.width"), 640);
+}
+
+TEST(ConfigTest, BadValuesNameTheFileAndJsonPath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"([1, 2])", "bad.json: $: expected an object"},
+      {R"({"window": {"width": "wide"}})",
+       "bad.json: $.window.width: expected a whole number, found a string"},
+      {R"({"window": {"height": 0}})", "bad.json: $.window.height: expected 1..16384"},
+      {R"({"window": 3})", "bad.json: $.window: expected an object"},
+      {R"({"ads": {"network": {"testDevices": ["A", 2]}}})",
+       "bad.json: $.ads.network.testDevices: expected a list"},
+      {R"({"ads": {"videoNetwork": {"testMode": 1}}})",
+       "$.ads.videoNetwork.testMode: expected true or false"},
+      {R"({"font": ""})", "bad.json: $.font: expected the path of a TrueType font"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    try {
+      app::Config::fromJson(nlohmann::json::parse(text), "bad.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const app::ConfigError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(ConfigTest, UnreadableOrMalformedFileNamesIt) {
+  try {
+    app::Config::load(std::string(BUSGAME_TEST_DIR) + "/fixtures/scenes/no_such_config.json");
+    ADD_FAILURE() << "accepted";
+  } catch (const app::ConfigError& e) {
+    EXPECT_NE(std::string(e.what()).find("no_such_config.json: cannot open"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
