@@ -1,0 +1,1951 @@
+#!/usr/bin/env python3
+"""Writes the gameplay content of the bus game: the bus, the environment, the
+30 level templates, the crash effect, the gameplay scene and its entry in the
+build list. Everything is built from the tables in this file so that layouts
+stay consistent; edit the tables, run the script, commit its output.
+
+    python3 tools/make_content.py            # write into assets/
+    python3 tools/make_content.py --check    # only report what would change
+
+Standard library only.
+"""
+
+import argparse
+import json
+import math
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+ASSETS = ROOT / "assets"
+
+# What the engine offers that the content depends on. The dashboard gear
+# control with the game's drive/reverse operations, and the widget that
+# turns a dragged steering wheel into steering; None while they do not exist
+# (the gear buttons then bind nothing and the bus picks its direction from
+# the pedals; the wheel is a picture).
+GEAR_COMPONENT = "DashboardGearKiv"  # with ChangeGearKiv_D / ChangeGearKiv_R
+WHEEL_WIDGET = None  # e.g. "SteeringWheel"
+BRAKE_HELPER = "VehicleBrake"  # brakes the bus harder while a brake pedal is held
+
+# ----------------------------------------------------------------------------
+# Materials, by role. The names are files in assets/materials/.
+
+MAT = {
+    # bus
+    "paint": "bus_yellow",
+    "paint_dark": "bus_orange",
+    "roof": "bus_white",
+    "trim": "plastic_dark",
+    "glass": "glass_dark",
+    "tyre": "tyre",
+    "rim": "bus_wheels",  # the paint shop sets this one's glow
+    "chrome": "chrome",
+    "headlight": "light_white",
+    "taillight": "light_red",
+    "indicator": "light_amber",
+    "sign": "led_orange",
+    "reverse": "light_white",
+    "interior": "interior",
+    "seat": "seat_blue",
+    "dash": "plastic_dark",
+    "gauge": "gauge_face",
+    "mirror_left": "mirror",
+    "mirror_right": "mirror_right",
+    # ground and roads
+    "grass": "grass",
+    "ground": "ground_grass",
+    "asphalt": "asphalt",
+    "concrete": "concrete",
+    "kerb_red": "kerb_red",
+    "kerb_white": "kerb_white",
+    "paint_white": "paint_white",
+    "paint_yellow": "paint_yellow",
+    "water": "water",
+    # surroundings
+    "building": ["building_cream", "building_brick", "building_blue", "building_grey"],
+    "roof_top": "roof_dark",
+    "window": "glass_tint",
+    "trunk": "wood",
+    "leaves": ["leaves", "leaves_dark"],
+    "hedge": "hedge",
+    "pole": "metal",
+    "lamp": "light_white",
+    # level objects
+    "cone": "cone_orange",
+    "cone_band": "paint_white",
+    "barrier_red": "kerb_red",
+    "barrier_white": "kerb_white",
+    "car": ["car_red", "car_blue", "car_white", "car_silver", "car_green"],
+    "parked_bus": "bus_blue",
+    "bay_fill": "bay_highlight",
+    "arrow": "arrow_yellow",
+    "done": "done_green",
+    "heart": "heart_red",
+    "glow": "glow_white",
+    "fire": "fire_orange",
+    "fire_core": "fire_yellow",
+    "smoke": "smoke_grey",
+    "crash": "red",
+}
+
+# The palette the content is drawn with: what each material file should hold
+# (assets/materials/<name>.json). `--write-missing-materials` writes the ones
+# that do not exist yet; until then the content draws with the nearest
+# material that does (FALLBACK).
+PALETTE = {
+    "bus_orange": {"color": "#e86a10", "floats": {"_Glossiness": 0.6}},
+    "bus_white": {"color": "#f2f2ee", "floats": {"_Glossiness": 0.5}},
+    "bus_blue": {"color": "#2f6fb8", "floats": {"_Glossiness": 0.5}},
+    "plastic_dark": {"color": "#2a2d31", "floats": {"_Glossiness": 0.2}},
+    "glass_dark": {"color": "#1b2733", "floats": {"_Glossiness": 0.95}},
+    "tyre": {"color": "#1a1a1a", "floats": {"_Glossiness": 0.05}},
+    "metal": {"color": "#9aa3ab", "floats": {"_Glossiness": 0.7}},
+    "chrome": {"color": "#d8dde2", "floats": {"_Glossiness": 0.95}},
+    "bus_wheels": {"color": "#c9ced4", "emission": "#000000", "floats": {"_Glossiness": 0.7}},
+    "glass_tint": {"color": [0.3, 0.45, 0.6, 0.55], "blend": "alpha", "floats": {"_Glossiness": 0.9}},
+    "light_white": {"shader": "unlit", "color": "#fffbe8"},
+    "light_red": {"shader": "unlit", "color": "#ff2a1a"},
+    "light_amber": {"shader": "unlit", "color": "#ffa31a"},
+    "led_orange": {"shader": "unlit", "color": "#ff9d00"},
+    "interior": {"color": "#4a4f57", "floats": {"_Glossiness": 0.1}},
+    "seat_blue": {"color": "#2b4c9b", "floats": {"_Glossiness": 0.1}},
+    "gauge_face": {"shader": "unlit", "color": "#e8f1ff"},
+    "ground_grass": {"color": "#ffffff", "texture": "grass", "textureScale": [90, 90]},
+    "kerb_red": {"color": "#c8312b", "floats": {"_Glossiness": 0.2}},
+    "kerb_white": {"color": "#f0f0f0", "floats": {"_Glossiness": 0.2}},
+    "paint_white": {"color": "#f5f5f5", "floats": {"_Glossiness": 0.1}},
+    "paint_yellow": {"color": "#ffcc1a", "floats": {"_Glossiness": 0.1}},
+    "water": {"color": [0.18, 0.45, 0.7, 0.85], "blend": "alpha", "floats": {"_Glossiness": 0.95}},
+    "building_cream": {"color": "#e8d9b8", "floats": {"_Glossiness": 0.1}},
+    "building_brick": {"color": "#b25c45", "floats": {"_Glossiness": 0.1}},
+    "building_blue": {"color": "#8fb0c9", "floats": {"_Glossiness": 0.1}},
+    "building_grey": {"color": "#b9bcc0", "floats": {"_Glossiness": 0.1}},
+    "roof_dark": {"color": "#4b4440", "floats": {"_Glossiness": 0.1}},
+    "wood": {"color": "#7a5230", "floats": {"_Glossiness": 0.05}},
+    "leaves": {"color": "#4f9a3a", "floats": {"_Glossiness": 0.05}},
+    "leaves_dark": {"color": "#2f6e2e", "floats": {"_Glossiness": 0.05}},
+    "hedge": {"color": "#3b7d34", "floats": {"_Glossiness": 0.05}},
+    "cone_orange": {"color": "#ff6a00", "floats": {"_Glossiness": 0.4}},
+    "car_red": {"color": "#c0262d", "floats": {"_Glossiness": 0.7}},
+    "car_blue": {"color": "#2754a8", "floats": {"_Glossiness": 0.7}},
+    "car_white": {"color": "#ececec", "floats": {"_Glossiness": 0.7}},
+    "car_silver": {"color": "#a9b0b6", "floats": {"_Glossiness": 0.8}},
+    "car_green": {"color": "#2f8a55", "floats": {"_Glossiness": 0.7}},
+    "bay_highlight": {"color": [1.0, 0.82, 0.1, 0.45], "blend": "alpha", "emission": "#403000"},
+    "arrow_yellow": {"shader": "unlit", "color": "#ffd21f"},
+    "done_green": {"color": [0.25, 0.95, 0.35, 0.6], "blend": "alpha", "emission": "#1f7a2a"},
+    "heart_red": {"color": "#ff2f4f", "emission": "#5a0010", "floats": {"_Glossiness": 0.8}},
+    "glow_white": {"shader": "unlit", "color": [1, 1, 0.85, 0.35], "blend": "additive"},
+    "fire_orange": {"shader": "unlit", "color": [1.0, 0.5, 0.1, 0.85], "blend": "alpha"},
+    "fire_yellow": {"shader": "unlit", "color": [1.0, 0.9, 0.4, 0.9], "blend": "additive"},
+    "smoke_grey": {"color": [0.35, 0.35, 0.37, 0.8], "blend": "alpha"},
+}
+
+FALLBACK = {
+    "bus_orange": "red", "bus_white": "white", "bus_blue": "default", "plastic_dark": "asphalt",
+    "glass_dark": "asphalt", "tyre": "asphalt", "metal": "concrete", "chrome": "white", "light_white": "white",
+    "bus_wheels": "white", "glass_tint": "glass",
+    "light_red": "red", "light_amber": "bus_yellow", "led_orange": "bus_yellow", "interior": "asphalt",
+    "seat_blue": "default", "gauge_face": "white", "ground_grass": "grass",
+    "kerb_red": "red", "kerb_white": "white", "paint_white": "white", "paint_yellow": "bus_yellow",
+    "water": "glass", "building_cream": "white", "building_brick": "red", "building_blue": "default",
+    "building_grey": "concrete", "roof_dark": "asphalt", "wood": "asphalt", "leaves": "grass",
+    "leaves_dark": "grass", "hedge": "grass", "cone_orange": "red", "car_red": "red", "car_blue": "default",
+    "car_white": "white", "car_silver": "concrete", "car_green": "grass", "bay_highlight": "bus_yellow",
+    "arrow_yellow": "bus_yellow", "done_green": "grass", "heart_red": "red", "glow_white": "glass",
+    "fire_orange": "red", "fire_yellow": "bus_yellow", "smoke_grey": "concrete", "mirror": "white",
+    "mirror_right": "white",
+}
+
+USED_MATERIALS = set()
+SUBSTITUTED = {}
+MATERIALS_DIR = [ASSETS / "materials"]
+
+
+def mat(role, variant=0):
+    m = MAT[role]
+    if isinstance(m, list):
+        m = m[variant % len(m)]
+    if not (MATERIALS_DIR[0] / (m + ".json")).exists() and m in FALLBACK:
+        SUBSTITUTED[m] = FALLBACK[m]
+        m = FALLBACK[m]
+    USED_MATERIALS.add(m)
+    return m
+
+
+# ----------------------------------------------------------------------------
+# Scene-data helpers.
+
+
+def num(v):
+    if isinstance(v, float):
+        r = round(v, 3)
+        if r == int(r):
+            return int(r)
+        return r
+    return v
+
+
+def vec(v):
+    return [num(float(x)) for x in v]
+
+
+def obj(name, pos=None, rot=None, scale=None, tag=None, active=True, comps=None, children=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if pos is not None and any(abs(x) > 1e-9 for x in pos):
+        o["position"] = vec(pos)
+    if rot is not None and any(abs(x) > 1e-9 for x in rot):
+        o["rotation"] = vec(rot)
+    if scale is not None:
+        if isinstance(scale, (int, float)):
+            if scale != 1:
+                o["scale"] = num(float(scale))
+        else:
+            o["scale"] = vec(scale)
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def renderer(mesh, role, variant=0, shadows=True):
+    c = {"type": "MeshRenderer", "mesh": mesh, "material": mat(role, variant)}
+    if not shadows:
+        c["castShadows"] = False
+    return c
+
+
+def box_collider(size, center=None, trigger=False):
+    c = {"type": "BoxCollider", "size": vec(size)}
+    if center is not None and any(abs(x) > 1e-9 for x in center):
+        c["center"] = vec(center)
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+# Visual primitives: `size` is the size in metres, whatever the mesh.
+def box(name, role, center, size, rot=None, variant=0, mesh="box", shadows=True, active=True):
+    return obj(name, pos=center, rot=rot, scale=size, active=active,
+               comps=[renderer(mesh, role, variant, shadows)])
+
+
+def cylinder(name, role, center, diameter, length, axis="y", variant=0, rot=None, shadows=True):
+    # The built-in cylinder stands along Y: radius 0.5, height 2.
+    scale = [diameter, length / 2.0, diameter]
+    if rot is None:
+        rot = {"x": [0, 0, 90], "y": [0, 0, 0], "z": [90, 0, 0]}[axis]
+    return obj(name, pos=center, rot=rot, scale=scale, comps=[renderer("cylinder", role, variant, shadows)])
+
+
+def sphere(name, role, center, diameter, variant=0, shadows=True):
+    s = diameter if isinstance(diameter, (list, tuple)) else [diameter] * 3
+    return obj(name, pos=center, scale=s, comps=[renderer("sphere", role, variant, shadows)])
+
+
+def cone(name, role, center, diameter, height, rot=None, variant=0, shadows=True):
+    return obj(name, pos=center, rot=rot, scale=[diameter, height, diameter],
+               comps=[renderer("cone", role, variant, shadows)])
+
+
+def flat(name, role, center, size_x, size_z, height=0.02, rot=None, variant=0):
+    """A thin painted slab on the ground (road tiles, lines): never casts shadows."""
+    return obj(name, pos=center, rot=rot, scale=[size_x, height, size_z],
+               comps=[renderer("box", role, variant, shadows=False)])
+
+
+def tile(name, role, center, size_x, size_z, yaw=0, variant=0):
+    """A ground tile from the built-in plane (10 x 10 m, UV 0..1 over it)."""
+    return obj(name, pos=center, rot=[0, yaw, 0], scale=[size_x / 10.0, 1, size_z / 10.0],
+               comps=[renderer("plane", role, variant, shadows=False)])
+
+
+# ----------------------------------------------------------------------------
+# The bus. Local frame: +Z forward, +X right, origin on the ground between the
+# axles' mid-point. Figures follow the vehicle tuning track (12 t, wheelbase
+# 6 m, 2.55 m wide body from z -6.3 to 5.7).
+
+BUS_W = 2.55
+BUS_FRONT = 5.7
+BUS_REAR = -6.3
+BUS_LEN = BUS_FRONT - BUS_REAR
+BUS_MID = (BUS_FRONT + BUS_REAR) / 2
+BUS_TOP = 3.25
+AXLE_F = 3.0
+AXLE_R = -3.0
+TRACK = 1.05
+WHEEL_R = 0.5
+SKIRT_Y0 = 0.42  # bottom of the body panels
+BELT_Y = 1.62  # window line
+ROOF_Y = 2.85  # top of the windows
+
+VEHICLE_TUNING = {
+    "suspensionRestLength": 0.35,
+    "suspensionTravel": 0.2,
+    "suspensionFrequency": 1.4,
+    "suspensionDamping": 0.5,
+    "tyreGrip": 1.0,
+    "rollInfluence": 0.25,
+    "engineTorque": 1000,
+    "idleRpm": 600,
+    "peakTorqueRpm": 1200,
+    "maxRpm": 2400,
+    "gearRatios": [3.4, 2.0, 1.4, 1.0],
+    "reverseRatio": 3.4,
+    "finalDrive": 4.0,
+    "shiftUpRpm": 2100,
+    "shiftDownRpm": 1000,
+    "shiftTime": 0.35,
+    "maxSpeed": 65,
+    "maxReverseSpeed": 12,
+    "brakeTorque": 9000,
+    "handbrakeTorque": 12000,
+    "holdSpeed": 1.5,
+    "rollingResistance": 0.012,
+    "airDrag": 3,
+    "lowSpeedSteerAngle": 40,
+    "highSpeedSteerAngle": 10,
+    "highSpeedSteerSpeed": 50,
+    "steerSpeed": 2.5,
+}
+
+# The parking volume: the bus footprint, lifted clear of the ground so it
+# only ever meets the markers and volumes of the level.
+PARK_HALF_X = 1.25
+PARK_HALF_Z = 5.9
+PARK_Y0 = 0.45
+PARK_Y1 = 2.45
+
+
+def bus_model():
+    """The outside of a yellow low-floor city bus."""
+    parts = []
+    hw = BUS_W / 2
+    arch = 0.68  # half length of a wheel opening
+    # Lower panels, cut around the wheel openings.
+    spans = [(BUS_REAR, AXLE_R - arch), (AXLE_R + arch, AXLE_F - arch), (AXLE_F + arch, BUS_FRONT)]
+    first = True
+    for i, (z0, z1) in enumerate(spans):
+        name = "ParkingBus" if first else "Skirt%d" % i
+        first = False
+        parts.append(box(name, "paint", [0, (SKIRT_Y0 + 1.1) / 2, (z0 + z1) / 2], [BUS_W, 1.1 - SKIRT_Y0, z1 - z0]))
+    # Above the wheel openings, up to the window line.
+    parts.append(box("Body", "paint", [0, (1.1 + BELT_Y) / 2, BUS_MID], [BUS_W, BELT_Y - 1.1, BUS_LEN]))
+    for name, z in (("ArchFront", AXLE_F), ("ArchRear", AXLE_R)):
+        parts.append(box(name, "paint", [0, 1.02, z], [BUS_W, 0.16, arch * 2]))
+        parts.append(box(name + "Inner", "trim", [0, 0.72, z], [1.7, 0.6, arch * 2]))
+    # The orange band along the sides and the dark rubbing strip.
+    parts.append(box("Band", "paint_dark", [0, 1.2, BUS_MID], [BUS_W + 0.02, 0.14, BUS_LEN + 0.02]))
+    parts.append(box("WindowSill", "trim", [0, BELT_Y + 0.02, BUS_MID], [BUS_W + 0.01, 0.05, BUS_LEN - 0.1]))
+    parts.append(box("WindowHead", "trim", [0, ROOF_Y - 0.02, BUS_MID], [BUS_W + 0.01, 0.05, BUS_LEN - 0.1]))
+    parts.append(box("RubStrip", "trim", [0, 0.52, BUS_MID], [BUS_W + 0.03, 0.1, BUS_LEN - 0.2]))
+    # Windows: one dark glass band set in a little, with body pillars on it.
+    parts.append(box("Windows", "glass", [0, (BELT_Y + ROOF_Y) / 2, BUS_MID - 0.05],
+                     [BUS_W - 0.04, ROOF_Y - BELT_Y, BUS_LEN - 0.3]))
+    pillar_z = [BUS_REAR + 0.25, -4.7, -3.0, -1.35, 0.9, 2.55, 3.9]
+    for i, z in enumerate(pillar_z):
+        parts.append(box("Pillar%d" % i, "paint", [0, (BELT_Y + ROOF_Y) / 2, z], [BUS_W, ROOF_Y - BELT_Y, 0.14]))
+    # Roof: white, with the air-conditioning pod.
+    parts.append(box("Roof", "roof", [0, (ROOF_Y + BUS_TOP) / 2, BUS_MID], [BUS_W, BUS_TOP - ROOF_Y, BUS_LEN]))
+    parts.append(box("RoofPod", "roof", [0, BUS_TOP + 0.13, -0.8], [1.8, 0.26, 3.4], mesh="rounded_box"))
+    parts.append(box("RoofPodGrille", "trim", [0, BUS_TOP + 0.27, -0.8], [1.5, 0.02, 2.8]))
+    # Doors on the kerb side (+X): front and middle, glass with dark frames.
+    for name, z0, z1 in (("FrontDoor", 4.35, 5.5), ("MiddleDoor", -0.45, 0.75)):
+        zc, zl = (z0 + z1) / 2, z1 - z0
+        parts.append(box(name, "trim", [hw + 0.012, (SKIRT_Y0 + ROOF_Y) / 2 + 0.02, zc], [0.03, ROOF_Y - SKIRT_Y0, zl + 0.08]))
+        parts.append(box(name + "Glass", "glass", [hw + 0.03, 1.7, zc - zl / 4], [0.02, 1.9, zl / 2 - 0.08]))
+        parts.append(box(name + "Glass2", "glass", [hw + 0.03, 1.7, zc + zl / 4], [0.02, 1.9, zl / 2 - 0.08]))
+    # Front: big windscreen, destination sign, lights, bumper.
+    fz = BUS_FRONT
+    parts.append(box("Windscreen", "glass", [0, 1.95, fz + 0.01], [BUS_W - 0.16, 1.6, 0.04]))
+    parts.append(box("WindscreenFrame", "trim", [0, 2.83, fz + 0.015], [BUS_W - 0.1, 0.12, 0.04]))
+    parts.append(box("DestinationSign", "sign", [0, 3.0, fz + 0.02], [1.7, 0.22, 0.03]))
+    parts.append(box("SignFrame", "trim", [0, 3.0, fz + 0.01], [1.9, 0.34, 0.03]))
+    for side in (-1, 1):
+        parts.append(box("Headlight" + ("L" if side < 0 else "R"), "headlight", [side * 0.92, 0.82, fz + 0.02], [0.42, 0.2, 0.04]))
+        parts.append(box("Indicator" + ("L" if side < 0 else "R"), "indicator", [side * 1.12, 0.82, fz + 0.02], [0.14, 0.2, 0.04]))
+        parts.append(box("TailLight" + ("L" if side < 0 else "R"), "taillight", [side * 1.05, 1.05, BUS_REAR - 0.02], [0.22, 0.55, 0.04]))
+        parts.append(box("RearIndicator" + ("L" if side < 0 else "R"), "indicator", [side * 1.05, 0.68, BUS_REAR - 0.02], [0.22, 0.16, 0.04]))
+        # Mirrors on arms ahead of the windscreen corners.
+        parts.append(box("MirrorArm" + ("L" if side < 0 else "R"), "trim", [side * (hw + 0.12), 2.72, fz - 0.05], [0.28, 0.05, 0.05]))
+        parts.append(box("Mirror" + ("L" if side < 0 else "R"), "trim", [side * (hw + 0.26), 2.45, fz + 0.05], [0.14, 0.55, 0.24], mesh="rounded_box"))
+    parts.append(box("FrontBumper", "trim", [0, 0.55, fz + 0.06], [BUS_W + 0.02, 0.28, 0.14], mesh="rounded_box"))
+    parts.append(box("FrontPanel", "paint_dark", [0, 1.12, fz + 0.012], [BUS_W - 0.3, 0.08, 0.03]))
+    # Rear: engine grille, small rear window, bumper, number plate.
+    rz = BUS_REAR
+    parts.append(box("RearWindow", "glass", [0, 2.25, rz - 0.01], [BUS_W - 0.5, 0.9, 0.04]))
+    parts.append(box("EngineGrille", "trim", [0, 1.0, rz - 0.012], [1.6, 0.5, 0.03]))
+    parts.append(box("RearBumper", "trim", [0, 0.55, rz - 0.06], [BUS_W + 0.02, 0.28, 0.14], mesh="rounded_box"))
+    parts.append(box("NumberPlate", "roof", [0, 0.78, rz - 0.02], [0.52, 0.12, 0.03]))
+    parts.append(box("RearSign", "sign", [0, 3.0, rz - 0.02], [0.9, 0.2, 0.03]))
+    return obj("BusModel", children=parts)
+
+
+# The driver's eye in the dashboard view (the follow camera's dashboard offset).
+DRIVER_EYE = (-0.6, 2.35, 3.95)
+
+
+def facing_eye(pos, eye=DRIVER_EYE):
+    """Yaw (degrees) turning a quad at `pos` (it faces -Z) towards the eye."""
+    dx, dz = eye[0] - pos[0], eye[2] - pos[2]
+    return math.degrees(math.atan2(-dx, -dz))
+
+
+def dashboard_model():
+    """The driver's place, seen from the dashboard camera: the dash with its
+    instruments, the steering wheel, the cabin frame, the live mirrors and
+    the seats behind."""
+    hw = BUS_W / 2
+    ex, ey, ez = DRIVER_EYE
+    parts = [
+        box("Floor", "interior", [0, 0.42, BUS_MID], [BUS_W - 0.1, 0.04, BUS_LEN - 0.2]),
+        box("Dash", "dash", [0, 1.45, 5.15], [BUS_W - 0.12, 0.55, 0.85], mesh="rounded_box"),
+        box("DashTop", "interior", [0.1, 1.73, 5.2], [BUS_W - 0.5, 0.04, 0.62]),
+        box("Binnacle", "dash", [ex, 1.83, 4.85], [0.75, 0.2, 0.35], mesh="rounded_box"),
+        cylinder("Speedometer", "gauge", [ex - 0.17, 1.84, 4.665], 0.22, 0.02, rot=[-54, 0, 0]),
+        cylinder("Tachometer", "gauge", [ex + 0.17, 1.84, 4.665], 0.18, 0.02, rot=[-54, 0, 0]),
+        box("Display", "sign", [0.2, 1.8, 4.86], [0.4, 0.14, 0.02], rot=[36, 0, 0]),
+        box("GearPanel", "trim", [0.05, 1.6, 4.66], [0.3, 0.2, 0.04], rot=[20, 0, 0]),
+    ]
+    # The steering wheel: a rim of short segments round a hub, lying back
+    # towards the driver as in a bus.
+    rim = []
+    n = 14
+    for i in range(n):
+        a = 2 * math.pi * i / n
+        rim.append(box("Rim%d" % i, "dash", [0.25 * math.cos(a), 0.25 * math.sin(a), 0], [0.06, 0.12, 0.05],
+                       rot=[0, 0, math.degrees(a)]))
+    rim.append(cylinder("Hub", "trim", [0, 0, 0], 0.13, 0.07, axis="z"))
+    rim.append(box("SpokeL", "trim", [-0.12, 0, 0], [0.22, 0.045, 0.03]))
+    rim.append(box("SpokeR", "trim", [0.12, 0, 0], [0.22, 0.045, 0.03]))
+    rim.append(box("SpokeDown", "trim", [0, -0.12, 0], [0.045, 0.22, 0.03]))
+    parts.append(obj("SteeringWheel", pos=[ex, 1.95, 4.5], rot=[45, 0, 0], children=rim))
+    parts.append(cylinder("SteeringColumn", "trim", [ex, 1.72, 4.68], 0.08, 0.57, rot=[-38, 0, 0]))
+    # Cabin frame: thin corner pillars, the header over the windscreen, side
+    # walls to the window line with the window pillars.
+    for side in (-1, 1):
+        s = "L" if side < 0 else "R"
+        parts.append(box("APillar" + s, "trim", [side * (hw - 0.06), 2.28, BUS_FRONT - 0.08], [0.08, 1.15, 0.12]))
+        parts.append(box("SideWall" + s, "interior", [side * (hw - 0.04), (0.42 + BELT_Y) / 2, BUS_MID],
+                         [0.06, BELT_Y - 0.42, BUS_LEN - 0.2]))
+        for k, z in enumerate((3.9, 2.55, 0.9, -1.35)):
+            parts.append(box("WindowPillar%s%d" % (s, k), "trim", [side * (hw - 0.04), (BELT_Y + ROOF_Y) / 2, z],
+                             [0.07, ROOF_Y - BELT_Y, 0.12]))
+        parts.append(box("Sunvisor" + s, "interior", [side * 0.62, 2.8, BUS_FRONT - 0.3], [1.05, 0.03, 0.35]))
+        # The outside mirrors, live: each shows its mirror camera's picture.
+        mpos = [side * (hw + 0.3), 2.4, BUS_FRONT + 0.1]
+        yaw = facing_eye(mpos)
+        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        parts.append(obj("Mirror" + s, pos=mpos, rot=[0, yaw, 0], scale=[0.34, 0.58, 1],
+                         comps=[renderer("quad", "mirror_left" if side < 0 else "mirror_right", shadows=False)]))
+        parts.append(box("MirrorHousing" + s, "trim", [mpos[0] + fx * 0.03, mpos[1], mpos[2] + fz * 0.03],
+                         [0.4, 0.64, 0.04], rot=[0, yaw, 0], mesh="rounded_box"))
+        parts.append(box("MirrorArm" + s, "trim", [side * (hw + 0.12), 2.72, BUS_FRONT - 0.05], [0.3, 0.04, 0.04]))
+    parts.append(box("RoofLining", "interior", [0, ROOF_Y + 0.05, BUS_MID], [BUS_W - 0.1, 0.05, BUS_LEN - 0.2]))
+    parts.append(box("HeaderRail", "trim", [0, ROOF_Y + 0.02, BUS_FRONT - 0.08], [BUS_W - 0.1, 0.16, 0.14]))
+    parts.append(box("DestinationBox", "trim", [0, ROOF_Y - 0.06, BUS_FRONT - 0.3], [1.6, 0.16, 0.3]))
+    # The driver's seat and some rows of seats behind it.
+    parts.append(box("DriverSeat", "seat", [ex, 1.05, 3.95], [0.55, 0.12, 0.55]))
+    parts.append(box("DriverBack", "seat", [ex, 1.55, 3.65], [0.55, 0.85, 0.1]))
+    for row, z in enumerate((1.9, -1.6, -2.6, -3.6, -4.6)):
+        for side in (-1, 1):
+            x = side * 0.72
+            parts.append(box("Seat%d%s" % (row, "L" if side < 0 else "R"), "seat", [x, 0.95, z], [0.86, 0.12, 0.5]))
+            parts.append(box("Back%d%s" % (row, "L" if side < 0 else "R"), "seat", [x, 1.3, z - 0.25],
+                             [0.86, 0.6, 0.08]))
+    parts.append(cylinder("GrabRail", "chrome", [0, 2.4, -1.3], 0.04, 9.2, axis="z"))
+    return obj("DashboardModel", active=False, children=parts)
+
+
+def wheel(name, x, z, rear):
+    width = 0.42 if rear else 0.3
+    side = 1 if x > 0 else -1
+    kids = [
+        cylinder("Tyre", "tyre", [0, 0, 0], WHEEL_R * 2, width, axis="x"),
+        cylinder("Rim", "rim", [side * 0.01, 0, 0], WHEEL_R * 1.2, width + 0.02, axis="x"),
+        cylinder("Hub", "chrome", [side * 0.03, 0, 0], 0.22, width + 0.06, axis="x"),
+    ]
+    # A spoke across the hub makes the spin visible.
+    kids.append(box("Spoke", "trim", [side * (width / 2 + 0.03), 0, 0], [0.02, 0.42, 0.08]))
+    return obj(name, pos=[x, WHEEL_R, z], children=kids)
+
+
+def bus_template():
+    wheels = [
+        wheel("WheelFL", -TRACK, AXLE_F, False),
+        wheel("WheelFR", TRACK, AXLE_F, False),
+        wheel("WheelRL", -TRACK, AXLE_R, True),
+        wheel("WheelRR", TRACK, AXLE_R, True),
+    ]
+    controller = {"type": "VehicleController", "wheels": [
+        {"object": "PlayerCar/Wheels/WheelFL", "steer": True, "radius": WHEEL_R},
+        {"object": "PlayerCar/Wheels/WheelFR", "steer": True, "radius": WHEEL_R},
+        {"object": "PlayerCar/Wheels/WheelRL", "powered": True, "radius": WHEEL_R},
+        {"object": "PlayerCar/Wheels/WheelRR", "powered": True, "radius": WHEEL_R},
+    ]}
+    controller.update(VEHICLE_TUNING)
+    # Without the gear buttons the pedals choose the direction (brake at a
+    # standstill reverses); the first gear button press switches to the
+    # buttons for good.
+    controller["semiAutomatic"] = GEAR_COMPONENT is not None
+    root_comps = [
+        {"type": "Rigidbody", "mass": 12000, "centerOfMass": [0, 0.75, -0.3], "angularDrag": 0.1},
+        # The chassis: one box over the body, clear of the ground by the
+        # wheels' travel.
+        box_collider([BUS_W, 2.7, BUS_LEN], center=[0, 1.95, BUS_MID]),
+        controller,
+        {"type": "Player", "MaxLifes": 2, "explosionPrefab": {"template": "templates/explosion.json"},
+         "CollisionMaterial": mat("crash")},
+        {"type": "AudioSource", "clip": "engine", "volume": 0.35, "loop": True, "playOnAwake": True},
+    ]
+    park = obj("parking", comps=[
+        box_collider([PARK_HALF_X * 2, PARK_Y1 - PARK_Y0, PARK_HALF_Z * 2],
+                     center=[0, (PARK_Y0 + PARK_Y1) / 2, BUS_MID], trigger=True),
+        {"type": "parking"},
+    ])
+    cam = obj("MainCamera", tag="PlayerCam", pos=[0, 5.5, -14], rot=[14, 0, 0], comps=[
+        {"type": "Camera", "fieldOfView": 60, "nearClip": 0.2, "farClip": 700, "depth": 0},
+        {"type": "AudioListener"},
+    ])
+    carcam = obj("CarCam", comps=[
+        {"type": "FollowCamera", "enabled": False, "target": "PlayerCar", "camera": "PlayerCar/CarCam/MainCamera",
+         "distance": 14, "height": 5.5, "lookHeight": 1.8, "damping": 6, "rotationDamping": 3,
+         "dashboardOffset": vec(DRIVER_EYE)},
+        {"type": "OrbitCamera", "target": "PlayerCar", "camera": "PlayerCar/CarCam/MainCamera",
+         "distance": 16, "lookHeight": 1.8, "sensitivity": 0.25, "minPitch": 6, "maxPitch": 65,
+         "yaw": 0, "pitch": 20},
+    ], children=[cam])
+    rlight = obj("Rlight", tag="Rlight", children=[
+        obj("ReverseLight", active=False, children=[
+            box("LampL", "reverse", [-0.62, 1.05, BUS_REAR - 0.03], [0.3, 0.16, 0.03], shadows=False),
+            box("LampR", "reverse", [0.62, 1.05, BUS_REAR - 0.03], [0.3, 0.16, 0.03], shadows=False),
+        ]),
+    ])
+    # The mirror cameras ride in the dashboard model: they only render
+    # while the driver's view, the one place their pictures show, is on.
+    mirrors = obj("MirrorCams", children=[
+        obj("MirrorCamLeft", pos=[-(BUS_W / 2 + 0.3), 2.45, BUS_FRONT - 0.2], rot=[6, 188, 0], comps=[
+            {"type": "Camera", "fieldOfView": 38, "nearClip": 0.3, "farClip": 120, "depth": -2,
+             "targetTexture": "mirror_left", "renderingPath": 1}]),
+        obj("MirrorCamRight", pos=[BUS_W / 2 + 0.3, 2.45, BUS_FRONT - 0.2], rot=[6, 172, 0], comps=[
+            {"type": "Camera", "fieldOfView": 38, "nearClip": 0.3, "farClip": 120, "depth": -1,
+             "targetTexture": "mirror_right", "renderingPath": 1}]),
+    ])
+    root = obj("PlayerCar", tag="Player", comps=root_comps, children=[
+        bus_model(),
+        dashboard_model(),
+        park,
+        carcam,
+        rlight,
+        obj("Wheels", children=wheels),
+    ])
+    root["children"][1]["children"].append(mirrors)
+    return {"object": root}
+
+
+# ----------------------------------------------------------------------------
+# The crash effect: a flash, fire balls and smoke puffs.
+
+
+def explosion_template():
+    """A ball of fire and smoke about 4 m across. It is placed at the contact
+    point with its up axis along the contact normal, which may point into
+    the bus, so it is built evenly round its origin."""
+    kids = [sphere("Flash", "fire_core", [0, 0, 0], 2.2, shadows=False)]
+    fire = [([0.9, 0.5, 0.3], 1.6), ([-0.8, 0.3, -0.5], 1.5), ([0.2, 1.1, -0.7], 1.3), ([-0.3, -0.6, 0.9], 1.3),
+            ([0.6, -0.5, -0.9], 1.1), ([-0.9, 0.9, 0.6], 1.1)]
+    for i, (p, d) in enumerate(fire):
+        kids.append(sphere("Fire%d" % i, "fire", p, d, shadows=False))
+    smoke = [([0.4, 1.8, 0.2], 1.8), ([-1.2, 1.3, 0.5], 1.5), ([1.4, 0.9, -0.8], 1.4), ([0.2, 0.4, 1.6], 1.3),
+             ([-0.4, 0.6, -1.6], 1.3), ([1.3, -0.2, 1.1], 1.1), ([-1.5, -0.3, -0.4], 1.1)]
+    for i, (p, d) in enumerate(smoke):
+        kids.append(sphere("Smoke%d" % i, "smoke", p, d))
+    return {"object": obj("Explosion", children=kids)}
+
+
+# ----------------------------------------------------------------------------
+# The environment: ground, and a town around the area where the levels lie.
+# Levels keep inside PLAY_AREA; the surroundings keep out of it.
+
+PLAY_AREA = (-78.0, 78.0, -32.0, 215.0)  # x0, x1, z0, z1
+
+
+class Rng:
+    """A small deterministic generator, so the output never changes by itself."""
+
+    def __init__(self, seed):
+        self.s = seed & 0xFFFFFFFF or 1
+
+    def next(self):
+        self.s ^= (self.s << 13) & 0xFFFFFFFF
+        self.s ^= self.s >> 17
+        self.s ^= (self.s << 5) & 0xFFFFFFFF
+        return self.s / 0xFFFFFFFF
+
+    def range(self, a, b):
+        return a + (b - a) * self.next()
+
+    def pick(self, seq):
+        return seq[int(self.next() * len(seq)) % len(seq)]
+
+
+# The surroundings are far from where the bus drives: they cast no shadows,
+# which keeps the shadow pass to the level itself.
+def building(name, x, z, w, d, h, variant, rng, yaw=0):
+    kids = [box("Walls", "building", [0, h / 2, 0], [w, h, d], variant=variant, shadows=False)]
+    kids.append(box("RoofTop", "roof_top", [0, h + 0.15, 0], [w + 0.4, 0.3, d + 0.4], shadows=False))
+    # Window bands on every floor up to four; taller blocks get them on
+    # every other floor.
+    floors = max(1, int((h - 1.0) // 3.2))
+    step = 1 if floors <= 4 else 2
+    for f in range(0, floors, step):
+        y = 2.0 + f * 3.2
+        kids.append(box("WindowsF%d" % f, "window", [0, y, 0], [w + 0.04, 1.3, d + 0.04], shadows=False))
+    return obj(name, pos=[x, 0, z], rot=[0, yaw, 0], children=kids)
+
+
+def tree(name, x, z, rng):
+    h = rng.range(3.5, 6.0)
+    kind = rng.next()
+    kids = [cylinder("Trunk", "trunk", [0, h * 0.3, 0], 0.35, h * 0.6, shadows=False)]
+    if kind < 0.55:
+        d = rng.range(3.2, 4.4)
+        kids.append(sphere("Crown", "leaves", [0, h * 0.65 + d * 0.3, 0], [d, d * 0.9, d], variant=0, shadows=False))
+    else:
+        d = rng.range(2.6, 3.4)
+        kids.append(cone("Crown", "leaves", [0, h * 0.55 + 1.6, 0], d, h * 0.9, variant=1, shadows=False))
+    return obj(name, pos=[x, 0, z], children=kids)
+
+
+def lamp_post(name, x, z, yaw):
+    return obj(name, pos=[x, 0, z], rot=[0, yaw, 0], children=[
+        cylinder("Pole", "pole", [0, 3.0, 0], 0.14, 6.0, shadows=False),
+        box("Lamp", "lamp", [0, 5.9, 0.5], [0.3, 0.14, 1.1], shadows=False),
+    ])
+
+
+def environment_template():
+    rng = Rng(20240601)
+    ground = obj("Ground", comps=[box_collider([900, 1, 900], center=[0, -0.5, 0])], children=[
+        tile("GroundMesh", "ground", [0, 0, 90], 900, 900),
+    ])
+    x0, x1, z0, z1 = PLAY_AREA
+    town = []
+    # A ring road with a pavement around the play area.
+    ring_in = 8.0
+    rx0, rx1, rz0, rz1 = x0 - ring_in, x1 + ring_in, z0 - ring_in, z1 + ring_in
+    rw = 9.0
+    ring = []
+    ring.append(flat("RoadWest", "asphalt", [rx0 - rw / 2, 0.02, (rz0 + rz1) / 2], rw, rz1 - rz0 + rw * 2))
+    ring.append(flat("RoadEast", "asphalt", [rx1 + rw / 2, 0.02, (rz0 + rz1) / 2], rw, rz1 - rz0 + rw * 2))
+    ring.append(flat("RoadSouth", "asphalt", [(rx0 + rx1) / 2, 0.025, rz0 - rw / 2], rx1 - rx0, rw))
+    ring.append(flat("RoadNorth", "asphalt", [(rx0 + rx1) / 2, 0.025, rz1 + rw / 2], rx1 - rx0, rw))
+    pw = 3.0
+    ring.append(flat("PavementWest", "concrete", [rx0 - rw - pw / 2, 0.06, (rz0 + rz1) / 2], pw, rz1 - rz0 + 2 * (rw + pw), height=0.12))
+    ring.append(flat("PavementEast", "concrete", [rx1 + rw + pw / 2, 0.06, (rz0 + rz1) / 2], pw, rz1 - rz0 + 2 * (rw + pw), height=0.12))
+    ring.append(flat("PavementSouth", "concrete", [(rx0 + rx1) / 2, 0.065, rz0 - rw - pw / 2], rx1 - rx0 + 2 * rw, pw, height=0.12))
+    ring.append(flat("PavementNorth", "concrete", [(rx0 + rx1) / 2, 0.065, rz1 + rw + pw / 2], rx1 - rx0 + 2 * rw, pw, height=0.12))
+    # Centre lines, one long stripe each.
+    ring.append(flat("LineW", "paint_white", [rx0 - rw / 2, 0.035, (rz0 + rz1) / 2], 0.15, rz1 - rz0 + rw))
+    ring.append(flat("LineE", "paint_white", [rx1 + rw / 2, 0.035, (rz0 + rz1) / 2], 0.15, rz1 - rz0 + rw))
+    ring.append(flat("LineS", "paint_white", [(rx0 + rx1) / 2, 0.04, rz0 - rw / 2], rx1 - rx0 + rw, 0.15))
+    ring.append(flat("LineN", "paint_white", [(rx0 + rx1) / 2, 0.04, rz1 + rw / 2], rx1 - rx0 + rw, 0.15))
+    town.append(obj("RingRoad", children=ring))
+    # Street lamps along the inner edge of the ring.
+    lamps = []
+    for i, z in enumerate(range(int(rz0) + 10, int(rz1), 45)):
+        lamps.append(lamp_post("LampW%d" % i, rx0 + 0.6, z, 270))
+        lamps.append(lamp_post("LampE%d" % i, rx1 - 0.6, z, 90))
+    town.append(obj("StreetLamps", children=lamps))
+    # Buildings in rows beyond the pavements.
+    blds = []
+    bx0 = rx0 - rw - pw - 4
+    bx1 = rx1 + rw + pw + 4
+    bz0 = rz0 - rw - pw - 4
+    bz1 = rz1 + rw + pw + 4
+    n = 0
+    z = rz0 - 10
+    while z < rz1 + 10:
+        d = rng.range(16, 26)
+        w = rng.range(10, 16)
+        h = rng.range(8, 24)
+        blds.append(building("BuildingW%d" % n, bx0 - w / 2, z + d / 2, w, d, h, n, rng))
+        w2 = rng.range(10, 16)
+        h2 = rng.range(8, 24)
+        blds.append(building("BuildingE%d" % n, bx1 + w2 / 2, z + d / 2, w2, d, h2, n + 1, rng))
+        z += d + rng.range(4, 8)
+        n += 1
+    x = bx0
+    m = 0
+    while x < bx1:
+        w = rng.range(16, 26)
+        d = rng.range(10, 15)
+        h = rng.range(8, 26)
+        blds.append(building("BuildingN%d" % m, x + w / 2, bz1 + d / 2, w, d, h, m + 2, rng))
+        d2 = rng.range(10, 15)
+        h2 = rng.range(7, 16)
+        blds.append(building("BuildingS%d" % m, x + w / 2, bz0 - d2 / 2, w, d2, h2, m + 3, rng))
+        x += w + rng.range(4, 7)
+        m += 1
+    town.append(obj("Buildings", children=blds))
+    # Trees on the grass between the play area and the ring road.
+    trees = []
+    t = 0
+    for z in range(int(z0) + 4, int(z1), 20):
+        trees.append(tree("TreeW%d" % t, x0 - 3 + rng.range(-1.5, 1.5), z + rng.range(-3, 3), rng))
+        trees.append(tree("TreeE%d" % t, x1 + 3 + rng.range(-1.5, 1.5), z + rng.range(-3, 3), rng))
+        t += 1
+    for x in range(int(x0) + 6, int(x1), 22):
+        trees.append(tree("TreeS%d" % t, x + rng.range(-3, 3), z0 - 3 + rng.range(-1.5, 1.5), rng))
+        trees.append(tree("TreeN%d" % t, x + rng.range(-3, 3), z1 + 3 + rng.range(-1.5, 1.5), rng))
+        t += 1
+    town.append(obj("Trees", children=trees))
+    # Low hills on the horizon.
+    hills = []
+    for i in range(10):
+        a = 2 * math.pi * i / 10 + 0.3
+        r = 380
+        hills.append(sphere("Hill%d" % i, "grass", [math.sin(a) * r, -8, 90 + math.cos(a) * r],
+                            [rng.range(120, 200), rng.range(40, 70), rng.range(90, 150)], shadows=False))
+    town.append(obj("Hills", children=hills))
+    root = obj("Envoirment", children=[ground] + town)
+    return {"object": root}
+
+
+# ----------------------------------------------------------------------------
+# Levels.
+#
+# A level is a route of straight legs from the spawn marker (at the origin,
+# facing +Z) to a parking lot. Along the route: cones, barriers and parked
+# cars (obstacles tagged "hurdle"), a life pickup; around it: the fail zones
+# tagged "GO" wherever the ground is not road. The lot holds the four parking
+# points of "TotalParkings" and, on harder levels, bays taken by parked buses.
+
+HEADINGS = {"N": (0.0, 1.0), "E": (1.0, 0.0), "W": (-1.0, 0.0), "S": (0.0, -1.0)}
+YAW = {"N": 0, "E": 90, "W": -90, "S": 180}
+VERGE = 1.6  # grass beyond the kerb that is still allowed
+CHAMFER = 4.0  # metres cut off the inner corner of every turn, along each edge
+LINE_W = 0.15
+KERB_STONE = 2.0  # length of one kerb stone
+
+
+def right_of(h):
+    hx, hz = HEADINGS[h]
+    # Left-handed, +Y up: the right of heading (x, z) is (z, -x).
+    return (hz, -hx)
+
+
+class Rect:
+    def __init__(self, x0, x1, z0, z1):
+        self.x0, self.x1, self.z0, self.z1 = min(x0, x1), max(x0, x1), min(z0, z1), max(z0, z1)
+
+    def inflate(self, m):
+        return Rect(self.x0 - m, self.x1 + m, self.z0 - m, self.z1 + m)
+
+    @property
+    def cx(self):
+        return (self.x0 + self.x1) / 2
+
+    @property
+    def cz(self):
+        return (self.z0 + self.z1) / 2
+
+    @property
+    def w(self):
+        return self.x1 - self.x0
+
+    @property
+    def d(self):
+        return self.z1 - self.z0
+
+
+def complement_cells(rects, bounds):
+    """Boxes covering `bounds` minus the union of `rects` (axis aligned),
+    merged along rows so there are few of them."""
+    xs = sorted({bounds.x0, bounds.x1} | {v for r in rects for v in (r.x0, r.x1) if bounds.x0 < v < bounds.x1})
+    zs = sorted({bounds.z0, bounds.z1} | {v for r in rects for v in (r.z0, r.z1) if bounds.z0 < v < bounds.z1})
+    out = []
+    for j in range(len(zs) - 1):
+        za, zb = zs[j], zs[j + 1]
+        run = None
+        for i in range(len(xs) - 1):
+            xa, xb = xs[i], xs[i + 1]
+            mx, mz = (xa + xb) / 2, (za + zb) / 2
+            covered = any(r.x0 <= mx <= r.x1 and r.z0 <= mz <= r.z1 for r in rects)
+            if not covered:
+                if run is None:
+                    run = [xa, xb]
+                else:
+                    run[1] = xb
+            elif run is not None:
+                out.append(Rect(run[0], run[1], za, zb))
+                run = None
+        if run is not None:
+            out.append(Rect(run[0], run[1], za, zb))
+    # Merge vertically boxes with the same x span.
+    merged = []
+    for r in out:
+        for m in merged:
+            if abs(m.x0 - r.x0) < 1e-6 and abs(m.x1 - r.x1) < 1e-6 and abs(m.z1 - r.z0) < 1e-6:
+                m.z1 = r.z1
+                break
+        else:
+            merged.append(Rect(r.x0, r.x1, r.z0, r.z1))
+    return merged
+
+
+def hurdle_warning(size, center):
+    """The larger volume around an obstacle in which the warning sounds."""
+    return obj("Warning", tag="hurdle", comps=[box_collider(size, center=center, trigger=True)])
+
+
+def traffic_cone(name, x, z):
+    return obj(name, tag="hurdle", pos=[x, 0, z], comps=[box_collider([0.5, 0.8, 0.5], center=[0, 0.4, 0])], children=[
+        cone("Body", "cone", [0, 0.42, 0], 0.42, 0.72),
+        cylinder("Band", "cone_band", [0, 0.45, 0], 0.3, 0.1),
+        box("Base", "cone", [0, 0.03, 0], [0.5, 0.06, 0.5]),
+        hurdle_warning([2.6, 1.6, 2.6], [0, 0.8, 0]),
+    ])
+
+
+def barrier(name, x, z, yaw, length=3.0):
+    kids = []
+    n = max(2, int(round(length / 0.5)))
+    seg = length / n
+    for i in range(n):
+        kids.append(box("Stripe%d" % i, "barrier_red" if i % 2 == 0 else "barrier_white",
+                        [-length / 2 + seg * (i + 0.5), 0.8, 0], [seg, 0.35, 0.12]))
+    kids.insert(0, box("Board", "barrier_white", [0, 0.8, -0.04], [length, 0.4, 0.04]))
+    for s in (-1, 1):
+        kids.append(box("Leg%s" % ("L" if s < 0 else "R"), "trim", [s * (length / 2 - 0.15), 0.35, 0], [0.1, 0.7, 0.5]))
+        kids.append(box("Foot%s" % ("L" if s < 0 else "R"), "trim", [s * (length / 2 - 0.15), 0.03, 0], [0.25, 0.06, 0.7]))
+    kids.append(hurdle_warning([length + 2.5, 1.8, 3.0], [0, 0.9, 0]))
+    return obj(name, tag="hurdle", pos=[x, 0, z], rot=[0, yaw, 0],
+               comps=[box_collider([length, 1.0, 0.5], center=[0, 0.5, 0])], children=kids)
+
+
+def parked_car(name, x, z, yaw, variant):
+    kids = [
+        box("Body", "car", [0, 0.62, 0], [1.8, 0.65, 4.3], variant=variant, mesh="rounded_box"),
+        box("Cabin", "car", [0, 1.2, -0.25], [1.6, 0.55, 2.3], variant=variant, mesh="rounded_box"),
+        box("Glass", "glass", [0, 1.2, -0.25], [1.63, 0.42, 2.1]),
+        box("Headlights", "headlight", [0, 0.7, 2.16], [1.4, 0.12, 0.02], shadows=False),
+        box("Taillights", "taillight", [0, 0.75, -2.16], [1.4, 0.12, 0.02], shadows=False),
+    ]
+    for i, (wx, wz) in enumerate(((-0.82, 1.35), (0.82, 1.35), (-0.82, -1.35), (0.82, -1.35))):
+        kids.append(cylinder("Wheel%d" % i, "tyre", [wx, 0.34, wz], 0.68, 0.24, axis="x"))
+    kids.append(hurdle_warning([4.2, 2.0, 6.8], [0, 1.0, 0]))
+    return obj(name, tag="hurdle", pos=[x, 0, z], rot=[0, yaw, 0],
+               comps=[box_collider([1.85, 1.5, 4.35], center=[0, 0.78, 0])], children=kids)
+
+
+def parked_bus(name, x, z, yaw):
+    """A blue bus taking a bay of the lot."""
+    kids = [
+        box("Body", "parked_bus", [0, 1.05, 0], [2.5, 1.3, 11.8]),
+        box("Windows", "glass", [0, 2.2, 0], [2.46, 1.1, 11.5]),
+        box("Roof", "roof", [0, 3.0, 0], [2.5, 0.45, 11.8]),
+        box("Screen", "glass", [0, 1.9, 5.91], [2.3, 1.5, 0.03]),
+    ]
+    for i, (wx, wz) in enumerate(((-1.02, 3.0), (1.02, 3.0), (-1.02, -3.0), (1.02, -3.0))):
+        kids.append(cylinder("Wheel%d" % i, "tyre", [wx, 0.5, wz], 1.0, 0.34, axis="x"))
+    kids.append(hurdle_warning([3.6, 2.6, 13.0], [0, 1.3, 0]))
+    return obj(name, tag="hurdle", pos=[x, 0, z], rot=[0, yaw, 0],
+               comps=[box_collider([2.5, 2.9, 11.8], center=[0, 1.75, 0])], children=kids)
+
+
+def life_pickup(name, x, z, heading):
+    """Trigger tagged "life": child 0 the respawn marker, child 1 the effect."""
+    effect = obj("PickupEffect", active=False, children=[
+        sphere("Burst", "glow", [0, 1.8, 0], 3.2, shadows=False),
+        sphere("Core", "heart", [0, 1.8, 0], 1.4, shadows=False),
+    ])
+    heart = obj("Heart", pos=[0, 0, 0], children=[
+        sphere("LobeL", "heart", [-0.26, 2.15, 0], [0.62, 0.62, 0.4]),
+        sphere("LobeR", "heart", [0.26, 2.15, 0], [0.62, 0.62, 0.4]),
+        cone("Point", "heart", [0, 1.72, 0], 0.95, 0.75, rot=[180, 0, 0]),
+        cylinder("Shadow", "trim", [0, 0.04, 0], 1.2, 0.02, shadows=False),
+    ])
+    return obj(name, tag="life", pos=[x, 0, z], rot=[0, YAW[heading], 0],
+               comps=[box_collider([4.5, 3.0, 2.0], center=[0, 1.5, 0], trigger=True)],
+               children=[obj("RespawnPoint", pos=[0, 0.05, 0]), effect, heart])
+
+
+def kerb_line(name, x0, z0, x1, z1, rng_start=0):
+    """Red and white kerb stones from one point to another (axis aligned)."""
+    length = math.hypot(x1 - x0, z1 - z0)
+    if length < 0.5:
+        return None
+    along_x = abs(x1 - x0) > abs(z1 - z0)
+    # One white kerb the whole length, red stones laid on it every other
+    # stone's length.
+    n = max(1, int(round(length / KERB_STONE)))
+    seg = length / n
+    base = [length, 0.3] if along_x else [0.3, length]
+    kids = [flat("Kerb", "kerb_white", [(x0 + x1) / 2, 0.05, (z0 + z1) / 2], base[0], base[1], height=0.1)]
+    for i in range(0, n, 2):
+        t = (i + 0.5) / n
+        cx, cz = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
+        size = [seg, 0.31] if along_x else [0.31, seg]
+        kids.append(flat("Red%d" % i, "kerb_red", [cx, 0.052, cz], size[0], size[1], height=0.104))
+    return obj(name, children=kids)
+
+
+def kerb_diagonal(name, p1, p2):
+    length = math.hypot(p2[0] - p1[0], p2[1] - p1[1])
+    yaw = math.degrees(math.atan2(p2[0] - p1[0], p2[1] - p1[1]))
+    n = max(1, int(round(length / KERB_STONE)))
+    kids = []
+    for i in range(n):
+        t = (i + 0.5) / n
+        kids.append(flat("K%d" % i, "kerb_red" if i % 2 == 0 else "kerb_white",
+                         [p1[0] + (p2[0] - p1[0]) * t, 0.05, p1[1] + (p2[1] - p1[1]) * t], 0.3, length / n,
+                         height=0.1, rot=[0, yaw, 0]))
+    return obj(name, children=kids)
+
+
+def bay_outline(prefix, cx, cz, w, l, yaw_into):
+    """Painted white lines of one bay: both sides and the far end."""
+    kids = []
+    if yaw_into in (0, 180):
+        s = 1 if yaw_into == 0 else -1
+        for side in (-1, 1):
+            kids.append(flat("%sSide%s" % (prefix, "L" if side < 0 else "R"), "paint_white",
+                             [cx + side * (w / 2), 0.05, cz], LINE_W, l))
+        kids.append(flat("%sEnd" % prefix, "paint_white", [cx, 0.05, cz + s * l / 2], w + LINE_W, LINE_W))
+    return kids
+
+
+def parking_point(name, cx, cz, yaw_into, bay_w, bay_l):
+    """One bay of "TotalParkings": child 0 the done marker (shown on
+    completion), then the four corner markers P1..P4, the highlight that says
+    "park here", and the finish volume at the far end of the bay."""
+    # Marker placement: the parking volume (the bus footprint) touches all
+    # four only while the bus sits within tol_x / tol_z of the bay's centre.
+    tol_x = max(0.25, (bay_w - BUS_W) / 2 * 0.9)
+    tol_z = max(0.5, (bay_l - BUS_LEN) / 2 * 0.9)
+    ms = 0.3
+    mx = PARK_HALF_X - tol_x + ms / 2
+    mz = PARK_HALF_Z - tol_z + ms / 2
+    my = 0.6
+    done = obj("Done", active=False, children=[
+        flat("DoneFill", "done", [0, 0.07, 0], bay_w - 0.2, bay_l - 0.2),
+        cylinder("DonePostFL", "done", [-bay_w / 2, 1.0, bay_l / 2], 0.2, 2.0, shadows=False),
+        cylinder("DonePostFR", "done", [bay_w / 2, 1.0, bay_l / 2], 0.2, 2.0, shadows=False),
+        cylinder("DonePostRL", "done", [-bay_w / 2, 1.0, -bay_l / 2], 0.2, 2.0, shadows=False),
+        cylinder("DonePostRR", "done", [bay_w / 2, 1.0, -bay_l / 2], 0.2, 2.0, shadows=False),
+    ])
+    markers = []
+    for tag, sx, sz in (("P1", -1, 1), ("P2", 1, 1), ("P3", -1, -1), ("P4", 1, -1)):
+        markers.append(obj("Marker" + tag, tag=tag, pos=[sx * mx, my, sz * mz],
+                           comps=[box_collider([ms, 1.2, ms], trigger=True)]))
+    highlight = obj("Highlight", children=[
+        flat("Fill", "bay_fill", [0, 0.06, 0], bay_w - 0.25, bay_l - 0.25),
+        cone("Arrow", "arrow", [0, 5.2, 0], 1.3, 1.5, rot=[180, 0, 0], shadows=False),
+        box("ArrowStem", "arrow", [0, 6.5, 0], [0.5, 1.4, 0.5], shadows=False),
+        cylinder("CornerFL", "arrow", [-bay_w / 2, 0.4, bay_l / 2], 0.16, 0.8, shadows=False),
+        cylinder("CornerFR", "arrow", [bay_w / 2, 0.4, bay_l / 2], 0.16, 0.8, shadows=False),
+        cylinder("CornerRL", "arrow", [-bay_w / 2, 0.4, -bay_l / 2], 0.16, 0.8, shadows=False),
+        cylinder("CornerRR", "arrow", [bay_w / 2, 0.4, -bay_l / 2], 0.16, 0.8, shadows=False),
+    ])
+    # The bus reaches the finish volume with its leading end once it is
+    # within the bay's length tolerance.
+    fz = BUS_LEN / 2 - tol_z
+    finish = obj("Finish", tag="finish", pos=[0, 0, fz + 0.2],
+                 comps=[box_collider([0.6, 2.0, 0.4], center=[0, 1.6, 0], trigger=True)],
+                 children=[obj("FinishEffect", active=False, children=[
+                     sphere("Glow", "glow", [0, 3.5, -fz], [bay_w + 1, 1.0, bay_l + 1], shadows=False),
+                     cone("Tick", "done", [0, 5.5, -fz], 1.6, 1.8, rot=[180, 0, 0], shadows=False),
+                 ])])
+    return obj(name, active=False, pos=[cx, 0, cz], rot=[0, yaw_into, 0],
+               children=[done] + markers + [highlight, finish])
+
+
+# The 30 levels. Each row: route legs, road width, lot kind and bay size,
+# the obstacles along the route, parked buses in the lot, water beside the
+# route. Obstacles: ("cones", leg, s0, s1, side) a line of cones along one
+# edge; ("slalom", leg, s0, count, spacing) short cone fences from
+# alternate sides, `spacing` metres apart;
+# ("gate", leg, s, gap) a pair of barriers narrowing the road to `gap`;
+# ("car", leg, s, side) a parked car at the road side; ("barrier", leg, s,
+# side, length) a barrier reaching in from one side.
+LEVELS = [
+    # 1: a short straight road with cones along the edges to a wide bay
+    dict(legs=[("N", 48)], w=11.0, lot="forward", bay=(4.6, 15.5), parked=0,
+         obstacles=[("cones", 0, 10, 40, -1), ("cones", 0, 10, 40, 1)], life=(0, 24)),
+    dict(legs=[("N", 56)], w=10.5, lot="forward", bay=(4.5, 15.2), parked=0,
+         obstacles=[("cones", 0, 8, 48, -1), ("cones", 0, 8, 48, 1), ("car", 0, 30, 1)], life=(0, 18)),
+    dict(legs=[("N", 40), ("E", 30), ("N", 26)], w=11.0, lot="forward", bay=(4.5, 15.0), parked=0,
+         obstacles=[("cones", 0, 6, 30, -1), ("cones", 2, 4, 20, 1)], life=(1, 15)),
+    dict(legs=[("N", 40), ("W", 30), ("N", 26)], w=10.5, lot="forward", bay=(4.4, 15.0), parked=1,
+         obstacles=[("slalom", 0, 12, 2, 15), ("cones", 2, 4, 20, -1)], life=(1, 14)),
+    dict(legs=[("N", 60)], w=10.0, lot="forward", bay=(4.4, 14.8), parked=1,
+         obstacles=[("slalom", 0, 12, 3, 15), ("car", 0, 50, -1)], life=(0, 6)),
+    # 6-10: turns, gates and parked cars
+    dict(legs=[("N", 36), ("E", 34), ("N", 30)], w=10.0, lot="forward", bay=(4.3, 14.8), parked=1,
+         obstacles=[("gate", 0, 20, 6.5), ("car", 1, 14, 1), ("cones", 2, 6, 24, 1)], life=(1, 26)),
+    dict(legs=[("N", 30), ("W", 26), ("N", 34)], w=10.0, lot="reverse", bay=(4.4, 15.0), parked=0,
+         obstacles=[("cones", 0, 6, 24, 1), ("car", 2, 12, -1)], life=(0, 10)),
+    dict(legs=[("N", 44), ("E", 26), ("N", 26), ("W", 26), ("N", 20)], w=10.0, lot="forward", bay=(4.3, 14.6),
+         parked=2, obstacles=[("slalom", 0, 12, 2, 15), ("gate", 2, 12, 6.2)], life=(1, 13)),
+    dict(legs=[("N", 50)], w=9.5, lot="reverse", bay=(4.3, 14.8), parked=1,
+         obstacles=[("barrier", 0, 16, -1, 3.5), ("barrier", 0, 30, 1, 3.5)], life=(0, 8), water=1),
+    dict(legs=[("N", 32), ("E", 36), ("N", 36)], w=9.5, lot="forward", bay=(4.2, 14.6), parked=2,
+         obstacles=[("car", 0, 18, 1), ("gate", 1, 18, 6.0), ("slalom", 2, 8, 2, 14)], life=(2, 4)),
+    # 11-15
+    dict(legs=[("N", 30), ("W", 30), ("N", 30), ("E", 30), ("N", 20)], w=9.5, lot="reverse", bay=(4.2, 14.6),
+         parked=1, obstacles=[("cones", 0, 4, 24, -1), ("barrier", 2, 14, 1, 3.5), ("car", 3, 12, -1)],
+         life=(2, 6)),
+    dict(legs=[("N", 64)], w=9.0, lot="forward", bay=(4.1, 14.4), parked=2,
+         obstacles=[("slalom", 0, 10, 3, 14), ("gate", 0, 56, 5.8)], life=(0, 4), water=-1),
+    dict(legs=[("N", 40), ("E", 40), ("N", 24)], w=9.0, lot="reverse", bay=(4.1, 14.4), parked=2,
+         obstacles=[("gate", 0, 24, 5.8), ("car", 1, 10, -1), ("car", 1, 28, 1)], life=(0, 8), water=1),
+    dict(legs=[("N", 26), ("W", 34), ("N", 26), ("E", 34), ("N", 26)], w=9.0, lot="forward", bay=(4.0, 14.4),
+         parked=2, obstacles=[("barrier", 0, 14, 1, 4.0), ("slalom", 2, 6, 2, 13), ("barrier", 4, 12, -1, 4.0)],
+         life=(1, 17)),
+    dict(legs=[("N", 56), ("E", 24), ("N", 20)], w=9.0, lot="reverse", bay=(4.0, 14.2), parked=2,
+         obstacles=[("slalom", 0, 10, 3, 14), ("gate", 0, 46, 5.6)], life=(1, 12), water=-1),
+    # 16-20
+    dict(legs=[("N", 36), ("E", 30), ("N", 30), ("W", 30), ("N", 24)], w=8.5, lot="forward", bay=(3.9, 14.2),
+         parked=3, obstacles=[("car", 0, 20, -1), ("gate", 2, 14, 5.5), ("car", 3, 15, 1)], life=(2, 6)),
+    dict(legs=[("N", 70)], w=8.5, lot="reverse", bay=(3.9, 14.2), parked=2,
+         obstacles=[("barrier", 0, 12, -1, 3.5), ("barrier", 0, 24, 1, 3.5), ("barrier", 0, 36, -1, 3.5),
+                    ("barrier", 0, 48, 1, 3.5)], life=(0, 58), water=1),
+    dict(legs=[("N", 30), ("W", 40), ("N", 40)], w=8.5, lot="forward", bay=(3.8, 14.0), parked=3,
+         obstacles=[("slalom", 0, 10, 2, 13), ("car", 1, 20, 1), ("gate", 2, 20, 5.4)], life=(1, 32)),
+    dict(legs=[("N", 34), ("E", 30), ("N", 30), ("E", 20), ("N", 20)], w=8.5, lot="reverse", bay=(3.8, 14.0),
+         parked=2, obstacles=[("gate", 0, 18, 5.4), ("barrier", 2, 16, -1, 3.6)], life=(2, 6), water=-1),
+    dict(legs=[("N", 44), ("W", 24), ("N", 24), ("E", 44), ("N", 24)], w=8.5, lot="forward", bay=(3.8, 14.0),
+         parked=3, obstacles=[("slalom", 0, 10, 3, 13), ("car", 2, 12, -1), ("gate", 3, 24, 5.3)], life=(3, 8)),
+    # 21-25
+    dict(legs=[("N", 60), ("E", 30), ("N", 24)], w=8.0, lot="reverse", bay=(3.7, 13.9), parked=3,
+         obstacles=[("slalom", 0, 10, 4, 13), ("car", 1, 16, 1), ("gate", 2, 12, 5.2)], life=(0, 4), water=1),
+    dict(legs=[("N", 30), ("W", 30), ("N", 30), ("E", 20), ("N", 30)], w=8.0, lot="forward", bay=(3.7, 13.9),
+         parked=3, obstacles=[("barrier", 0, 16, -1, 3.5), ("gate", 2, 14, 5.2), ("car", 4, 12, 1)],
+         life=(2, 4)),
+    dict(legs=[("N", 74)], w=8.0, lot="reverse", bay=(3.6, 13.8), parked=3,
+         obstacles=[("slalom", 0, 10, 4, 13), ("gate", 0, 60, 5.1)], life=(0, 54), water=-1),
+    dict(legs=[("N", 40), ("E", 40), ("N", 30), ("W", 40), ("N", 20)], w=8.0, lot="forward", bay=(3.6, 13.8),
+         parked=3, obstacles=[("car", 0, 24, 1), ("gate", 1, 20, 5.1), ("slalom", 2, 6, 2, 13),
+                              ("car", 3, 20, -1)], life=(2, 20)),
+    dict(legs=[("N", 36), ("W", 30), ("N", 40), ("E", 30), ("N", 20)], w=7.8, lot="reverse", bay=(3.6, 13.7),
+         parked=3, obstacles=[("barrier", 0, 20, 1, 3.3), ("slalom", 2, 8, 3, 12), ("gate", 3, 15, 5.0)],
+         life=(2, 4), water=1),
+    # 26-30: the narrowest roads and bays
+    dict(legs=[("N", 50), ("E", 30), ("N", 30), ("W", 30), ("N", 24)], w=7.6, lot="forward", bay=(3.5, 13.6),
+         parked=4, obstacles=[("slalom", 0, 10, 3, 13), ("gate", 1, 15, 5.0), ("car", 2, 16, 1),
+                              ("barrier", 3, 15, -1, 3.1)], life=(2, 4)),
+    dict(legs=[("N", 80)], w=7.6, lot="reverse", bay=(3.5, 13.6), parked=4,
+         obstacles=[("barrier", 0, 10, -1, 3.1), ("barrier", 0, 22, 1, 3.1), ("slalom", 0, 32, 3, 12),
+                    ("gate", 0, 70, 5.0)], life=(0, 60), water=-1),
+    dict(legs=[("N", 30), ("W", 36), ("N", 30), ("E", 36), ("N", 30)], w=7.5, lot="forward", bay=(3.45, 13.5),
+         parked=4, obstacles=[("gate", 0, 16, 4.9), ("car", 1, 18, 1), ("slalom", 2, 6, 2, 12),
+                              ("car", 3, 18, -1), ("gate", 4, 18, 4.9)], life=(2, 24), water=1),
+    dict(legs=[("N", 40), ("E", 30), ("N", 40), ("E", 20), ("N", 24)], w=7.5, lot="reverse", bay=(3.4, 13.5),
+         parked=4, obstacles=[("slalom", 0, 10, 3, 12), ("barrier", 2, 12, -1, 3.0), ("barrier", 2, 26, 1, 3.0),
+                              ("gate", 4, 12, 4.9)], life=(2, 6)),
+    dict(legs=[("N", 44), ("W", 30), ("N", 30), ("E", 44), ("N", 30)], w=7.4, lot="reverse", bay=(3.4, 13.5),
+         parked=4, obstacles=[("slalom", 0, 10, 3, 12), ("gate", 1, 15, 4.8), ("car", 2, 15, -1),
+                              ("gate", 3, 22, 4.8), ("barrier", 4, 14, 1, 2.9)], life=(2, 4), water=1),
+]
+
+assert len(LEVELS) == 30
+
+
+def build_route(legs, w):
+    """Centre points of the route, the road tiles and the drivable rectangles."""
+    pts = [(0.0, 0.0)]
+    heads = []
+    x, z = 0.0, 0.0
+    for h, length in legs:
+        hx, hz = HEADINGS[h]
+        x, z = x + hx * length, z + hz * length
+        pts.append((x, z))
+        heads.append(h)
+    return pts, heads
+
+
+def leg_point(pts, heads, leg, s, d=0.0):
+    """World x, z of a point `s` metres along leg `leg`, `d` metres to its right."""
+    (x0, z0) = pts[leg]
+    hx, hz = HEADINGS[heads[leg]]
+    rx, rz = right_of(heads[leg])
+    return x0 + hx * s + rx * d, z0 + hz * s + rz * d
+
+
+def check_on_leg(index, ob, legs, leg, s_last):
+    """Obstacles stay on their own straight, clear of the junctions."""
+    length = legs[leg][1]
+    if not (0 <= s_last <= length - 5):
+        raise ValueError("level %d: obstacle %r runs off leg %d (%g m long)" % (index + 1, ob, leg, length))
+
+
+def turn_side(h1, h2):
+    """+1 for a right turn from heading h1 to h2, -1 for a left turn."""
+    rx, rz = right_of(h1)
+    hx, hz = HEADINGS[h2]
+    return 1 if rx * hx + rz * hz > 0 else -1
+
+
+def make_level(index, plan):
+    w = plan["w"]
+    legs = plan["legs"]
+    bay_w, bay_l = plan["bay"]
+    pts, heads = build_route(legs, w)
+    assert heads[-1] == "N", "a route ends heading north, into its lot"
+    road_rects = []  # drivable area (before the verge)
+    tiles = []
+    markings = []
+    # The road starts a little behind the spawn marker.
+    start_back = 12.0
+    for i, (h, length) in enumerate(legs):
+        (ax, az), (bx, bz) = pts[i], pts[i + 1]
+        hx, hz = HEADINGS[h]
+        a_ext = start_back if i == 0 else w / 2
+        b_ext = w / 2 if i < len(legs) - 1 else 0.0
+        ax2, az2 = ax - hx * a_ext, az - hz * a_ext
+        bx2, bz2 = bx + hx * b_ext, bz + hz * b_ext
+        if h in ("N", "S"):
+            r = Rect(ax2 - w / 2, ax2 + w / 2, az2, bz2)
+        else:
+            r = Rect(ax2, bx2, az2 - w / 2, az2 + w / 2)
+        road_rects.append(r)
+        # Tiles along the leg, about 10 m each, so the grain keeps its size.
+        seg_len = (length + a_ext + b_ext)
+        n = max(1, int(round(seg_len / 10.0)))
+        piece = seg_len / n
+        for k in range(n):
+            s = -a_ext + piece * (k + 0.5)
+            cx, cz = ax + hx * s, az + hz * s
+            tiles.append(tile("Road%d_%d" % (i, k), "asphalt", [cx, 0.03 + 0.002 * (i % 2), cz], w, piece,
+                              yaw=YAW[h]))
+        # Painted edge lines between the junctions, a dashed centre line.
+        s0 = -a_ext if i == 0 else w / 2
+        s1 = length - (w / 2 if i < len(legs) - 1 else 0.0)
+        rx, rz = right_of(h)
+        mid = (s0 + s1) / 2
+        for side in (-1, 1):
+            d = side * (w / 2 - 0.4)
+            markings.append(flat("Edge%d%s" % (i, "R" if side > 0 else "L"), "paint_white",
+                                 [ax + hx * mid + rx * d, 0.045, az + hz * mid + rz * d], 0.18, s1 - s0,
+                                 rot=[0, YAW[h], 0]))
+        s = s0 + 2.0
+        k = 0
+        while s + 3.0 <= s1 - 1.0:
+            markings.append(flat("Dash%d_%d" % (i, k), "paint_white",
+                                 [ax + hx * (s + 1.5), 0.045, az + hz * (s + 1.5)], 0.15, 3.0, rot=[0, YAW[h], 0]))
+            s += 9.0
+            k += 1
+    # Junction squares and an inner fillet at each turn, so a 12 m bus can
+    # make the corner.
+    fillets = []
+    for i in range(1, len(legs)):
+        cx, cz = pts[i]
+        h1, h2 = HEADINGS[heads[i - 1]], HEADINGS[heads[i]]
+        tiles.append(tile("Junction%d" % i, "asphalt", [cx, 0.036, cz], w, w))
+        ix, iz = cx - h1[0] * w / 2 + h2[0] * w / 2, cz - h1[1] * w / 2 + h2[1] * w / 2
+        f = CHAMFER * math.sqrt(2)
+        fillets.append(Rect(ix - f / 2, ix + f / 2, iz - f / 2, iz + f / 2))
+        # Drawn as a square turned 45 degrees under the road: outside the
+        # road only its corner shows, a chamfer across the inner corner.
+        tiles.append(flat("Chamfer%d" % i, "asphalt", [ix, 0.02, iz], CHAMFER * 2, CHAMFER * 2, height=0.02,
+                          rot=[0, 45, 0]))
+    road_rects += fillets
+
+    # ---- the lot ----
+    ex, ez = pts[-1]
+    n_points = 4
+    n_bays = n_points + plan["parked"]
+    pitch = bay_w + LINE_W
+    lot_kids = []
+    lot_rects = []
+    bays = []  # (cx, cz, yaw_into)
+    if plan["lot"] == "forward":
+        approach = 30.0
+        lot_w = n_bays * pitch + 8.0
+        lot_x0 = ex - lot_w / 2
+        lot = Rect(lot_x0, lot_x0 + lot_w, ez, ez + approach + bay_l)
+        far = lot.z1
+        bx0 = ex - n_bays * pitch / 2
+        for b in range(n_bays):
+            bays.append((bx0 + pitch * (b + 0.5), far - bay_l / 2, 0))
+        hedge = Rect(lot.x0, lot.x1, far + 0.5, far + 1.7)
+        lot_kids.append(obj("Hedge", pos=[lot.cx, 0, hedge.cz], comps=[box_collider([hedge.w, 1.4, hedge.d], center=[0, 0.7, 0])],
+                            children=[box("Leaves", "hedge", [0, 0.7, 0], [hedge.w, 1.4, hedge.d], mesh="rounded_box")]))
+        lot_rects.append(lot)
+    else:
+        # Bays beside the last stretch, open to the north: drive past, pull
+        # over and back in.
+        # The row goes to whichever side has more room.
+        aisle = 34.0
+        side = 1 if ex <= 0 else -1
+        row = n_bays * pitch
+        if side > 0:
+            bx0 = ex + w / 2 + 1.0
+            lot = Rect(ex - w / 2, bx0 + row + 4.0, ez, ez + bay_l + aisle)
+            hedge = Rect(bx0 - 0.5, lot.x1, ez - 1.7, ez - 0.5)
+        else:
+            bx0 = ex - w / 2 - 1.0 - row
+            lot = Rect(bx0 - 4.0, ex + w / 2, ez, ez + bay_l + aisle)
+            hedge = Rect(lot.x0, bx0 + row + 0.5, ez - 1.7, ez - 0.5)
+        for b in range(n_bays):
+            bays.append((bx0 + pitch * (b + 0.5), ez + bay_l / 2, 180))
+        lot_kids.append(obj("Hedge", pos=[hedge.cx, 0, hedge.cz], comps=[box_collider([hedge.w, 1.4, hedge.d], center=[0, 0.7, 0])],
+                            children=[box("Leaves", "hedge", [0, 0.7, 0], [hedge.w, 1.4, hedge.d], mesh="rounded_box")]))
+        lot_rects.append(lot)
+        lot_rects.append(Rect(hedge.x0, hedge.x1, hedge.z0, lot.z0))
+    # Lot surface tiles.
+    nx = max(1, int(round(lot.w / 10.0)))
+    nz = max(1, int(round(lot.d / 10.0)))
+    for ix in range(nx):
+        for iz in range(nz):
+            tiles.append(tile("Lot%d_%d" % (ix, iz), "asphalt", [lot.x0 + lot.w * (ix + 0.5) / nx, 0.04,
+                                                                 lot.z0 + lot.d * (iz + 0.5) / nz], lot.w / nx, lot.d / nz))
+    # Which bays are the four parking points, and which are taken: the
+    # points spread over the row, taken bays fill the gaps.
+    order = list(range(n_bays))
+    taken = set()
+    if plan["parked"]:
+        step = n_bays / plan["parked"]
+        for k in range(plan["parked"]):
+            taken.add(int(step * k + step / 2) % n_bays)
+    points = [b for b in order if b not in taken][:n_points]
+    lines = []
+    for b, (cx, cz, yaw_into) in enumerate(bays):
+        lines += bay_outline("Bay%d" % b, cx, cz, bay_w, bay_l, yaw_into)
+    lot_kids.append(obj("BayLines", children=lines))
+    parked = []
+    for k, b in enumerate(sorted(taken)):
+        cx, cz, yaw_into = bays[b]
+        # Parked buses stand nose in where one drives in, nose out where
+        # one backs in.
+        parked.append(parked_bus("ParkedBus%d" % k, cx, cz, yaw_into if plan["lot"] == "forward" else yaw_into + 180))
+    if parked:
+        lot_kids.append(obj("ParkedBuses", children=parked))
+    total = [parking_point("ParkingPoint%d" % k, bays[b][0], bays[b][1], bays[b][2], bay_w, bay_l)
+             for k, b in enumerate(points)]
+
+    # ---- obstacles ----
+    rng = Rng(1000 + index)
+    obstacles = []
+    for n, ob in enumerate(plan["obstacles"]):
+        kind = ob[0]
+        if kind == "cones":
+            _, leg, s0, s1, side = ob
+            check_on_leg(index, ob, legs, leg, s1)
+            s = s0
+            k = 0
+            while s <= s1:
+                x, z = leg_point(pts, heads, leg, s, side * (w / 2 - 0.45))
+                obstacles.append(traffic_cone("Cone%d_%d" % (n, k), x, z))
+                s += 4.0
+                k += 1
+        elif kind == "slalom":
+            _, leg, s0, count, spacing = ob
+            check_on_leg(index, ob, legs, leg, s0 + (count - 1) * spacing)
+            # Fences of cones from alternate kerbs. Between one fence's tip
+            # and the opposite kerb line there is room for the bus plus a
+            # margin that narrows with the road; the tips reach past the
+            # line of a straight pass, so the bus has to weave a little.
+            gap = BUS_W + 1.2 + max(0.0, w - 7.4) * 0.5
+            tip = gap / 2 - 0.5
+            first = w / 2 - 0.4
+            count_cones = max(2, int(math.ceil((first - tip) / 0.8)) + 1)
+            for k in range(count):
+                side = -1 if k % 2 == 0 else 1
+                s = s0 + k * spacing
+                for j in range(count_cones):
+                    d = side * (first - (first - tip) * j / (count_cones - 1))
+                    x, z = leg_point(pts, heads, leg, s, d)
+                    obstacles.append(traffic_cone("Slalom%d_%d_%d" % (n, k, j), x, z))
+        elif kind == "gate":
+            _, leg, s, gap = ob
+            check_on_leg(index, ob, legs, leg, s)
+            assert gap >= BUS_W + 1.8, "level %d: gate %r is too narrow for the bus" % (index + 1, ob)
+            reach = (w - gap) / 2
+            for side in (-1, 1):
+                d = side * (w / 2 - reach / 2 + 0.3)
+                x, z = leg_point(pts, heads, leg, s, d)
+                obstacles.append(barrier("Gate%d%s" % (n, "L" if side < 0 else "R"), x, z, YAW[heads[leg]] + 0,
+                                         length=reach + 0.6))
+        elif kind == "barrier":
+            _, leg, s, side, length = ob
+            check_on_leg(index, ob, legs, leg, s)
+            assert w - (length - 0.3) >= BUS_W + 2.2, "level %d: barrier %r leaves too little road" % (index + 1, ob)
+            d = side * (w / 2 - length / 2 + 0.3)
+            x, z = leg_point(pts, heads, leg, s, d)
+            obstacles.append(barrier("Barrier%d" % n, x, z, YAW[heads[leg]], length=length))
+        elif kind == "car":
+            _, leg, s, side = ob
+            check_on_leg(index, ob, legs, leg, s)
+            d = side * (w / 2 - 1.3)
+            x, z = leg_point(pts, heads, leg, s, d)
+            obstacles.append(parked_car("Car%d" % n, x, z, YAW[heads[leg]] + (180 if rng.next() < 0.5 else 0),
+                                        int(rng.next() * 5)))
+        else:
+            raise ValueError("level %d: unknown obstacle %r" % (index + 1, kind))
+
+    # ---- kerbs along the road edges ----
+    # Each leg's two edges run between the junctions; the inner edge of a
+    # turn stops where the chamfer begins, the outer edges of the junction
+    # square get their own kerbs.
+    kerbs = []
+    for i, (h, length) in enumerate(legs):
+        hx, hz = HEADINGS[h]
+        rx, rz = right_of(h)
+        (ax, az), (bx, bz) = pts[i], pts[i + 1]
+        s0 = -start_back if i == 0 else w / 2
+        s1 = length - w / 2 if i < len(legs) - 1 else length
+        for side in (-1, 1):
+            a, b = s0, s1
+            if i > 0 and turn_side(heads[i - 1], h) == side:
+                a += CHAMFER
+            if i < len(legs) - 1 and turn_side(h, heads[i + 1]) == side:
+                b -= CHAMFER
+            d = side * w / 2
+            k = kerb_line("Kerb%d%s" % (i, "R" if side > 0 else "L"),
+                          ax + hx * a + rx * d, az + hz * a + rz * d, ax + hx * b + rx * d, az + hz * b + rz * d)
+            if k:
+                kerbs.append(k)
+    for i in range(1, len(legs)):
+        cx, cz = pts[i]
+        h1, h2 = HEADINGS[heads[i - 1]], HEADINGS[heads[i]]
+        # The outer corner of the junction, and the two edges that meet there.
+        ox, oz = cx + h1[0] * w / 2 - h2[0] * w / 2, cz + h1[1] * w / 2 - h2[1] * w / 2
+        for j, (ex_, ez_) in enumerate(((ox + h2[0] * w, oz + h2[1] * w), (ox - h1[0] * w, oz - h1[1] * w))):
+            k = kerb_line("KerbJunction%d_%d" % (i, j), ox, oz, ex_, ez_)
+            if k:
+                kerbs.append(k)
+        # The chamfer's own kerb, on the diagonal.
+        ix, iz = cx - h1[0] * w / 2 + h2[0] * w / 2, cz - h1[1] * w / 2 + h2[1] * w / 2
+        p1 = (ix - h1[0] * CHAMFER, iz - h1[1] * CHAMFER)
+        p2 = (ix + h2[0] * CHAMFER, iz + h2[1] * CHAMFER)
+        k = kerb_diagonal("KerbChamfer%d" % i, p1, p2)
+        kerbs.append(k)
+    # Start line and a bus stop at the spawn.
+    start = obj("Start", children=[
+        flat("StartLine", "paint_white", [0, 0.05, 6.5], w - 0.6, 0.4),
+        obj("BusStop", pos=[-(w / 2 + 2.6), 0, -2], children=[
+            box("Shelter", "glass", [0, 1.3, 0], [0.1, 2.4, 3.6]),
+            box("ShelterRoof", "trim", [0.3, 2.6, 0], [1.4, 0.12, 3.8]),
+            box("Bench", "trunk", [0.5, 0.45, 0], [0.45, 0.08, 2.4]),
+            cylinder("SignPole", "pole", [0.3, 1.5, 2.3], 0.08, 3.0),
+            box("Sign", "paint_yellow", [0.3, 2.9, 2.3], [0.06, 0.5, 0.5]),
+        ]),
+    ])
+
+    # ---- water beside the route, inside the fail zone ----
+    water = []
+    if plan.get("water"):
+        # A canal along the first straight, ending where anything drivable
+        # would meet it.
+        side = plan["water"]
+        r0 = road_rects[0]
+        wx = (r0.x1 + VERGE + 10.0) if side > 0 else (r0.x0 - VERGE - 10.0)
+        cz0, cz1 = r0.z0, r0.z1
+        canal = Rect(wx - 8.0, wx + 8.0, cz0, cz1)
+        for r in road_rects[1:] + lot_rects:
+            g = r.inflate(VERGE + 1.0)
+            if g.x0 < canal.x1 and g.x1 > canal.x0 and g.z1 > canal.z0:
+                cz1 = min(cz1, g.z0)
+        if cz1 - cz0 > 20:
+            cl = cz1 - cz0
+            water.append(obj("Canal", children=[
+                flat("Water", "water", [wx, 0.02, (cz0 + cz1) / 2], 14.0, cl),
+                flat("BankNear", "concrete", [wx - side * 7.3, 0.08, (cz0 + cz1) / 2], 0.6, cl, height=0.16),
+                flat("BankFar", "concrete", [wx + side * 7.3, 0.08, (cz0 + cz1) / 2], 0.6, cl, height=0.16),
+            ]))
+
+    # ---- fail zones: everything around that is not road, lot or verge ----
+    drivable = [r.inflate(VERGE) for r in road_rects] + [r.inflate(VERGE) for r in lot_rects]
+    allr = road_rects + lot_rects
+    bounds = Rect(min(r.x0 for r in allr) - 14, max(r.x1 for r in allr) + 14,
+                  min(r.z0 for r in allr) - 14, max(r.z1 for r in allr) + 14)
+    x0, x1, z0, z1 = PLAY_AREA
+    assert x0 <= bounds.x0 and bounds.x1 <= x1 and z0 <= bounds.z0 and bounds.z1 <= z1, \
+        "level %d leaves the play area: %r" % (index + 1, (bounds.x0, bounds.x1, bounds.z0, bounds.z1))
+    go = []
+    for k, c in enumerate(complement_cells(drivable, bounds)):
+        go.append(obj("FailZone%d" % k, tag="GO", pos=[c.cx, 0, c.cz],
+                      comps=[box_collider([c.w, 3.0, c.d], center=[0, 1.4, 0], trigger=True)]))
+
+    # ---- life pickup ----
+    lleg, ls = plan["life"]
+    lx, lz = leg_point(pts, heads, lleg, ls, 0)
+    life = life_pickup("LifePickup", lx, lz, heads[lleg])
+
+    # A guide shown by CP at the start: arrows on the road through the route.
+    guide = []
+    g = 0
+    for i, (h, length) in enumerate(legs):
+        s = 8.0
+        while s < length - 6:
+            x, z = leg_point(pts, heads, i, s, 0)
+            guide.append(obj("Arrow%d" % g, pos=[x, 0.05, z], rot=[0, YAW[h], 0], children=[
+                flat("Head", "paint_white", [0, 0, 0.6], 0.9, 0.9, rot=[0, 45, 0]),
+                flat("Stem", "paint_white", [0, 0, -0.6], 0.4, 1.6),
+            ]))
+            g += 1
+            s += 16.0
+
+    children = [
+        obj("PlayerPos", tag="PlayerPos", pos=[0, 0.05, 0]),
+        obj("Road", children=tiles + [obj("Markings", children=markings)]),
+        obj("Kerbs", children=kerbs),
+        start,
+        obj("Lot", children=lot_kids),
+        obj("TotalParkings", children=total),
+        obj("Obstacles", children=obstacles),
+        life,
+        obj("FailZones", children=go),
+        obj("CheckPoints"),
+        obj("RouteGuide", active=False, children=guide),
+        obj("CP", comps=[{"type": "CP", "CheckPoints": "Level%02d/CheckPoints" % (index + 1),
+                          "FinishiParking": "Level%02d/RouteGuide" % (index + 1)}]),
+    ]
+    if water:
+        children.insert(4, water[0])
+    return {"object": obj("Level%02d" % (index + 1), children=children)}
+
+
+# ----------------------------------------------------------------------------
+# The gameplay scene: controller, HUD, sounds, light, input and ads objects.
+
+REF_W, REF_H = 1920, 1080
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    c = {"type": "RectTransform", "anchorMin": vec(anchor), "anchorMax": vec(anchor_max or anchor),
+         "anchoredPosition": vec(pos), "sizeDelta": vec(size)}
+    if pivot is not None:
+        c["pivot"] = vec(pivot)
+    return c
+
+
+def ui(name, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None, comps=None,
+       children=None, active=True, tag=None):
+    return obj(name, tag=tag, active=active, comps=[rect(anchor, pos, size, pivot, anchor_max)] + (comps or []),
+               children=children)
+
+
+def image(sprite=None, color=None, fill=None, fill_amount=None, ray=None, aspect=False):
+    c = {"type": "Image"}
+    if sprite:
+        c["sprite"] = sprite
+    if color is not None:
+        c["color"] = color
+    if fill is not None:
+        c["fillMethod"] = fill
+    if fill_amount is not None:
+        c["fillAmount"] = fill_amount
+    if ray is not None:
+        c["raycastTarget"] = ray
+    if aspect:
+        c["preserveAspect"] = True
+    return c
+
+
+def text(s, size=40, color="#ffffff", align=1, bold=True, shadow=True):
+    c = {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align}
+    if bold:
+        c["bold"] = True
+    if shadow:
+        c["shadow"] = True
+    return c
+
+
+GP_PATH = "GameController"
+
+
+def call(method, arg=None, target=GP_PATH, component="GamePlay"):
+    b = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def gear_call(method):
+    if GEAR_COMPONENT is None:
+        return None
+    return [call(method, target="DashboardGear", component=GEAR_COMPONENT)]
+
+
+def button(on_click=None, interactable=True):
+    c = {"type": "Button"}
+    if not interactable:
+        c["interactable"] = False
+    if on_click:
+        c["onClick"] = on_click
+    return c
+
+
+def label(name, s, anchor=(0.5, 0.5), pos=(0, 0), size=(400, 60), font=40, color="#ffffff", align=1, bold=True):
+    return ui(name, anchor, pos, size, comps=[text(s, font, color, align, bold)])
+
+
+def icon_button(name, sprite, icon, on_click, anchor=(0.5, 0.5), pos=(0, 0), size=(150, 150), icon_size=None,
+                caption=None, active=True, interactable=True, icon_color=None):
+    kids = []
+    if icon:
+        isz = icon_size or (size[0] * 0.55, size[1] * 0.55)
+        kids.append(ui("Icon", size=isz, pos=(0, 6 if caption is None else 16),
+                       comps=[image(icon, color=icon_color, ray=False, aspect=True)]))
+    if caption:
+        kids.append(ui("Caption", anchor=(0.5, 0), pos=(0, 34), size=(size[0] - 10, 40),
+                       comps=[text(caption, 26, "#ffffff", 1, True)]))
+    return ui(name, anchor, pos, size, active=active, comps=[image(sprite), button(on_click, interactable)],
+              children=kids)
+
+
+def text_button(name, sprite, caption, on_click, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 110), font=40):
+    return ui(name, anchor, pos, size, comps=[image(sprite), button(on_click)],
+              children=[ui("Label", size=(size[0] - 20, size[1] - 20), pos=(0, 4), comps=[text(caption, font)])])
+
+
+def slider(name, lo, hi, value, on_change, pos, caption, icon=None):
+    kids = [ui("Caption", anchor=(0, 0.5), pos=(-20, 0), size=(300, 60), pivot=(1, 0.5),
+               comps=[text(caption, 32, "#ffffff", 2, True)])]
+    return ui(name, pos=pos, size=(520, 56), comps=[
+        {"type": "Slider", "minValue": lo, "maxValue": hi, "value": value, "onValueChanged": on_change,
+         "fillColor": "#3fbf3f", "backgroundColor": "#0f1a2bcc", "handleColor": "#ffffff"}], children=kids)
+
+
+def dim_backdrop(name="Backdrop", alpha="b3"):
+    return ui(name, anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), comps=[image("white", color="#0a1220" + alpha)])
+
+
+def panel(name, title, body_children, size=(1100, 720), title_color="#ffd23f", backdrop=True, active=False,
+          anchor=(0.5, 0.5), pos=(0, 0)):
+    kids = []
+    if backdrop:
+        kids.append(dim_backdrop())
+    card_kids = [ui("Title", anchor=(0.5, 1), pos=(0, -70), size=(size[0] - 80, 90),
+                    comps=[text(title, 64, title_color, 1, True)])] + body_children
+    kids.append(ui("Card", anchor=anchor, pos=pos, size=size, comps=[image("panel_dark")], children=card_kids))
+    return ui(name, anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=active, children=kids)
+
+
+def hud():
+    H = "Canvas"
+    kids = []
+    # 0. The cabin overlay of the dashboard view: pillars and the roof edge.
+    # (The cabin itself is the bus's dashboard model; this only shades the
+    # top edge so the buttons there read against the roof lining.)
+    kids.append(ui("Dashboard", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=False, children=[
+        ui("RoofShade", anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 170),
+           comps=[image("glow", color="#00000080", ray=False)]),
+    ]))
+    # 1. Mirrors: the set (its first child) shows in the dashboard view while
+    # reversing. The mirror images themselves are the dashboard's 3D mirrors,
+    # so the set points the driver at them.
+    kids.append(ui("Mirrors", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), children=[
+        ui("MirrorSet", anchor=(0.5, 1), pos=(0, -355), size=(760, 74), active=False,
+           comps=[image("button_orange", ray=False)], children=[
+            ui("ArrowL", anchor=(0, 0.5), pos=(52, 4), size=(54, 54), comps=[image("page_left", ray=False, aspect=True)]),
+            ui("ArrowR", anchor=(1, 0.5), pos=(-52, 4), size=(54, 54), comps=[image("page_right", ray=False, aspect=True)]),
+            ui("Label", pos=(0, 4), size=(600, 60), comps=[text("CHECK YOUR MIRRORS", 34)]),
+        ])]))
+    # 2. CamToggle: its first child is the driver's-view badge.
+    kids.append(ui("CamToggle", anchor=(0.5, 1), pos=(0, -170), size=(360, 60), children=[
+        ui("DriverView", size=(360, 60), active=False, comps=[image("button_gray", color="#ffffffcc", ray=False)],
+           children=[ui("Label", size=(330, 50), comps=[text("DRIVER VIEW", 30, "#1d3250", 1, True, False)])]),
+    ]))
+    # 3. Driving controls: both sets are active in the file; the start step
+    # hides the set the stored layout does not use.
+    def control_set(suffix, wheel_on_left):
+        """One set of the five controls: the steering (wheel, or the two
+        arrows in its place) on one side, the pedals on the other, the brake
+        always left of the gas."""
+        s = suffix
+        if wheel_on_left:
+            wheel_x, left_x, right_x, brake_x, gas_x = 260, 140, 380, 1920 - 370, 1920 - 150
+        else:
+            wheel_x, left_x, right_x, brake_x, gas_x = 1920 - 260, 1920 - 380, 1920 - 140, 150, 370
+        wheel_name = "Steering Wheel" + (" UI2" if s else "")
+
+        def corner(x, y):
+            # Controls keep to their screen corner on any width.
+            return dict(anchor=(0, 0), pos=(x, y)) if x < REF_W / 2 else dict(anchor=(1, 0), pos=(x - REF_W, y))
+
+        return [
+            ui("Gas" + s, size=(190, 300), comps=[image("pedal_gas", aspect=True), button()], **corner(gas_x, 190)),
+            ui("Brake" + s, size=(190, 240),
+               comps=[image("pedal_brake", aspect=True), button()] + ([{"type": BRAKE_HELPER}] if BRAKE_HELPER else []),
+               **corner(brake_x, 160)),
+            ui("Left" + s, size=(210, 210), comps=[image("circle_white", color="#0f1a2b73"), button()],
+               children=[ui("Icon", size=(150, 150), comps=[image("arrow_left", ray=False, aspect=True)])],
+               **corner(left_x, 150)),
+            ui("Right" + s, size=(210, 210), comps=[image("circle_white", color="#0f1a2b73"), button()],
+               children=[ui("Icon", size=(150, 150), comps=[image("arrow_right", ray=False, aspect=True)])],
+               **corner(right_x, 150)),
+            ui(wheel_name, size=(400, 400),
+               comps=[image("steering_wheel", aspect=True)] + ([{"type": WHEEL_WIDGET}] if WHEEL_WIDGET else []),
+               **corner(wheel_x, 250)),
+        ]
+
+    kids.append(ui("Controls", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0),
+                   children=control_set("", True) + control_set("UI2", False)))
+    # 4. Gears: drive and reverse buttons on the right, the indicator at the top.
+    kids.append(ui("Gears", anchor=(1, 0.5), pos=(-110, 90), size=(170, 320), children=[
+        ui("Gear_D", anchor=(0.5, 1), pos=(0, -75), size=(150, 150),
+           comps=[image("gear_d_on", aspect=True), button(gear_call("ChangeGearKiv_D"))]),
+        ui("Gear_R", anchor=(0.5, 0), pos=(0, 75), size=(150, 150),
+           comps=[image("gear_r_off", aspect=True), button(gear_call("ChangeGearKiv_R"))]),
+    ]))
+    # 5. The top bar, shown by the start step (`publics`).
+    lifes = []
+    for i in range(3):
+        lifes.append(ui("Life%d" % (i + 1), anchor=(0, 0.5), pos=(40 + i * 78, 0), size=(70, 70),
+                        comps=[image("icon_heart", aspect=True), button(interactable=(i == 0))]))
+    kids.append(ui("TopBar", anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 150), active=False, children=[
+        icon_button("Pause", "circle_blue", "icon_pause", [call("PauseBtn")], anchor=(0, 0.5), pos=(95, 0),
+                    size=(130, 130)),
+        icon_button("Camera", "circle_orange", "icon_camera", [call("CameraToggle")], anchor=(0, 0.5), pos=(235, 0),
+                    size=(130, 130)),
+        ui("Lifes", anchor=(0, 0.5), pos=(460, 0), size=(260, 80),
+           comps=[image("rounded_white", color="#0f1a2b99", ray=False)], children=lifes),
+    ]))
+    # 6. The parking gauge and the gear indicator.
+    kids.append(ui("ParkingGauge", anchor=(0.5, 1), pos=(0, -75), size=(620, 84),
+                   comps=[image("rounded_white", color="#0f1a2bb3", ray=False)], children=[
+        ui("Letter", anchor=(0, 0.5), pos=(44, 0), size=(64, 64), comps=[image("circle_blue", ray=False)],
+           children=[ui("P", size=(60, 60), comps=[text("P", 42, "#ffffff", 1, True)])]),
+        ui("Track", anchor=(0, 0.5), pos=(90, 0), pivot=(0, 0.5), size=(500, 40),
+           comps=[image("rounded_white", color="#ffffff33", ray=False)]),
+        ui("ParkingImage", anchor=(0, 0.5), pos=(90, 0), pivot=(0, 0.5), size=(500, 40),
+           comps=[image("rounded_white", color="#5ee35e", fill=1, fill_amount=0, ray=False)]),
+        ui("D", anchor=(1, 0.5), pos=(60, 0), size=(76, 76), comps=[image("circle_green", ray=False)],
+           children=[ui("Letter", size=(60, 60), comps=[text("D", 40)])]),
+        ui("R", anchor=(1, 0.5), pos=(60, 0), size=(76, 76), active=False, comps=[image("circle_red", ray=False)],
+           children=[ui("Letter", size=(60, 60), comps=[text("R", 40)])]),
+    ]))
+    # 7. Tutorial. No code hides the picture, so it is a small card that
+    # leaves the road in view; its button runs the hints, and after the hints
+    # have run twice the picture no longer shows.
+    kids.append(ui("TutorialImage", anchor=(0.5, 1), pos=(0, -255), size=(860, 120), active=False,
+                   comps=[image("panel_dark", ray=False)], children=[
+        ui("Hand", anchor=(0, 0.5), pos=(70, 0), size=(80, 80), comps=[image("icon_hand", ray=False, aspect=True)]),
+        label("Text", "First time? Take the tour!", (0, 0.5), (375, 0), (500, 70), 30, "#ffffff", 1),
+        text_button("Go", "button_green", "SHOW ME", [call("tutorialstart")], anchor=(1, 0.5), pos=(-125, 2),
+                    size=(210, 90), font=32),
+    ]))
+    kids.append(ui("SwipeHand", anchor=(0.5, 0), pos=(0, 330), size=(980, 250), active=False,
+                   comps=[image("panel_dark", ray=False)], children=[
+        ui("Hand", anchor=(0, 0.5), pos=(90, 0), size=(120, 120), comps=[image("icon_hand", ray=False, aspect=True)]),
+        label("Line1", "Turn the wheel to steer, hold the pedals to go.", (0.5, 0.5), (60, 55),
+              (780, 56), 30, "#ffffff", 1, False),
+        label("Line2", "Press D to drive forward and R to reverse.", (0.5, 0.5), (60, 0), (780, 56), 30,
+              "#ffffff", 1, False),
+        label("Line3", "Park inside the yellow bay and hold still!", (0.5, 0.5), (60, -55), (780, 56), 32,
+              "#ffd23f", 1, True),
+    ]))
+    kids.append(ui("CameraHand", anchor=(0, 1), pos=(250, -235), size=(120, 120), active=False,
+                   comps=[image("icon_hand", aspect=True, ray=False)], children=[
+        label("Hint", "Tap to change the view", (0, 0.5), (290, -10), (460, 56), 32, "#ffffff", 1)]))
+    # 8. Panels.
+    settings = [
+        label("SteeringLabel", "STEERING", (0.5, 1), (-330, -185), (260, 50), 32, "#ffffff", 2),
+        ui("UIButtons", anchor=(0.5, 1), pos=(-100, -185), size=(180, 100),
+           comps=[image("button_gray"), button([call("ChangeController", 1)])], children=[
+            ui("L", pos=(-32, 6), size=(56, 56), comps=[image("arrow_left", ray=False, aspect=True)]),
+            ui("R", pos=(32, 6), size=(56, 56), comps=[image("arrow_right", ray=False, aspect=True)])]),
+        ui("SteeringButton", anchor=(0.5, 1), pos=(100, -185), size=(180, 100),
+           comps=[image("button_green"), button([call("ChangeController", 0)])], children=[
+            ui("Icon", pos=(0, 6), size=(70, 70), comps=[image("steering_wheel", ray=False, aspect=True)])]),
+        label("ShadowLabel", "SHADOWS", (0.5, 1), (-330, -300), (260, 50), 32, "#ffffff", 2),
+        ui("ShadowON", anchor=(0.5, 1), pos=(-100, -300), size=(180, 100),
+           comps=[image("button_green"), button([call("shadowsON_Btn")])], children=[
+            ui("Icon", pos=(0, 6), size=(64, 64), comps=[image("icon_shadow_on", ray=False, aspect=True)])]),
+        ui("ShadowOFF", anchor=(0.5, 1), pos=(100, -300), size=(180, 100),
+           comps=[image("button_gray"), button([call("shadowsOFF_Btn")])], children=[
+            ui("Icon", pos=(0, 6), size=(64, 64), comps=[image("icon_shadow_off", ray=False, aspect=True)])]),
+        slider("SteeringMoveValue", 20, 80, 50, [call("SteeringMoveSpeed")], (60, 10), "STEER SPEED"),
+        slider("AudioSlider", 0, 1, 1, [call("AudioSliderValue")], (60, -75), "VOLUME"),
+        slider("cmeraSlider", 40, 80, 60, [call("_mainCamera_FOV")], (60, -160), "VIEW"),
+    ]
+    pause_buttons = [
+        icon_button("Resume", "button_green", "icon_play", [call("ResumeBtn")], anchor=(0.5, 0), pos=(-330, 90),
+                    size=(190, 130), caption="RESUME"),
+        icon_button("Restart", "button_orange", "icon_restart", [call("Restartbtn")], anchor=(0.5, 0),
+                    pos=(-110, 90), size=(190, 130), caption="RESTART"),
+        icon_button("Levels", "button_purple", "icon_star", [call("Levelsbtn")], anchor=(0.5, 0), pos=(110, 90),
+                    size=(190, 130), caption="LEVELS"),
+        icon_button("Home", "button_blue", "icon_home", [call("Homesbtn")], anchor=(0.5, 0), pos=(330, 90),
+                    size=(190, 130), caption="HOME"),
+    ]
+    kids.append(panel("PausePanel", "PAUSED", settings + pause_buttons, size=(1100, 860)))
+    stars = [ui("Star%d" % i, anchor=(0.5, 0.5), pos=((i - 1) * 150, 70 + (20 if i == 1 else 0)),
+                size=(140, 140) if i == 1 else (120, 120), comps=[image("icon_star", aspect=True, ray=False)])
+             for i in range(3)]
+    complete_buttons = [
+        icon_button("Next", "button_green", "icon_next", [call("NextBtn")], anchor=(0.5, 0), pos=(0, 230),
+                    size=(300, 140), caption="NEXT"),
+        icon_button("Restart", "button_orange", "icon_restart", [call("Restartbtn")], anchor=(0.5, 0),
+                    pos=(-360, 80), size=(170, 120)),
+        icon_button("Levels", "button_purple", "icon_star", [call("Levelsbtn")], anchor=(0.5, 0), pos=(-180, 80),
+                    size=(170, 120)),
+        icon_button("Home", "button_blue", "icon_home", [call("Homesbtn")], anchor=(0.5, 0), pos=(0, 80),
+                    size=(170, 120)),
+        icon_button("BodyShop", "button_yellow", "icon_bus", [call("BodyShopbtn")], anchor=(0.5, 0), pos=(270, 80),
+                    size=(300, 120), caption="PAINT SHOP", icon_size=(60, 60)),
+    ]
+    kids.append(panel("GameComplete", "WELL PARKED!", stars + complete_buttons, size=(1000, 720),
+                      title_color="#7cf06b"))
+    over_buttons = [
+        label("Why", "Keep on the road and touch nothing!", (0.5, 0.5), (0, 90), (800, 60), 36, "#ffffff", 1, False),
+        icon_button("Restart", "button_green", "icon_restart", [call("Restartbtn")], anchor=(0.5, 0),
+                    pos=(-240, 230), size=(230, 140), caption="RETRY"),
+        icon_button("Skip", "button_orange", "icon_video", [call("ShowRewardedVideo")], anchor=(0.5, 0),
+                    pos=(20, 230), size=(230, 140), caption="SKIP LEVEL"),
+        icon_button("Levels", "button_purple", "icon_star", [call("Levelsbtn")], anchor=(0.5, 0), pos=(-120, 80),
+                    size=(170, 120)),
+        icon_button("Home", "button_blue", "icon_home", [call("Homesbtn")], anchor=(0.5, 0), pos=(120, 80),
+                    size=(170, 120)),
+    ]
+    kids.append(panel("GameOver", "LEVEL FAILED", over_buttons, size=(900, 720), title_color="#ff6b6b"))
+    kids.append(panel("VideoPanel", "SKIP THIS LEVEL?", [
+        label("Offer", "Watch a short video and go on to the next level.", (0.5, 0.5), (0, 40), (760, 100), 34,
+              "#ffffff", 1, False),
+        icon_button("Watch", "button_green", "icon_video", [call("ShowRewardedVideo")], anchor=(0.5, 0),
+                    pos=(0, 90), size=(300, 140), caption="WATCH"),
+    ], size=(900, 560)))
+    # No code hides these two: they are banners that leave the panels under
+    # them usable.
+    kids.append(ui("VideoNotPanel", anchor=(0.5, 0), pos=(0, 140), size=(820, 110), active=False,
+                   comps=[image("panel_dark", ray=False)], children=[
+        label("Text", "No video available right now. Try again later.", size=(780, 80), font=32, bold=False)]))
+    kids.append(ui("rateuspanel", anchor=(0.5, 1), pos=(0, -95), size=(900, 150), active=False,
+                   comps=[image("panel_dark", ray=False)], children=[
+        label("Text", "Enjoying the ride? Rate us!", (0, 0.5), (320, 0), (600, 80), 36, "#ffd23f", 1),
+        icon_button("Rate", "button_green", "icon_star", [call("RateUS")], anchor=(1, 0.5), pos=(-150, 0),
+                    size=(230, 110), caption="RATE", icon_size=(50, 50)),
+    ]))
+    return obj(H, comps=[rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))], children=kids)
+
+
+def sound(name, clip, volume=1.0, loop=False, play_on_awake=False, enabled=True):
+    c = {"type": "AudioSource", "clip": clip, "volume": volume, "loop": loop, "playOnAwake": play_on_awake}
+    if not enabled:
+        c["enabled"] = False
+    return obj(name, comps=[c])
+
+
+def game_play_scene():
+    C = "Canvas"
+    P = C + "/PausePanel/Card"
+    gp = {
+        "type": "GamePlay",
+        "SwipeHand": C + "/SwipeHand",
+        "CameraHand": C + "/CameraHand",
+        "TutorialImage": C + "/TutorialImage",
+        "Envoirment": {"template": "templates/environment.json"},
+        "publics": C + "/TopBar",
+        "dashboard": C + "/Dashboard",
+        "D": C + "/ParkingGauge/D",
+        "R": C + "/ParkingGauge/R",
+        "busMs": [mat("paint")],
+        "assignMat": False,
+        "race": C + "/Controls/Gas",
+        "brake": C + "/Controls/Brake",
+        "left": C + "/Controls/Left",
+        "right": C + "/Controls/Right",
+        "steering": C + "/Controls/Steering Wheel",
+        "race1": C + "/Controls/GasUI2",
+        "brake1": C + "/Controls/BrakeUI2",
+        "left1": C + "/Controls/LeftUI2",
+        "right1": C + "/Controls/RightUI2",
+        "steering1": C + "/Controls/Steering Wheel UI2",
+        "ParkingPoints": 0,
+        "ParkingPointImages": C + "/ParkingGauge",
+        "buttonD": C + "/Gears/Gear_D",
+        "Gear_buttonD_on": "gear_d_on",
+        "Gear_buttonD_off": "gear_d_off",
+        "Gear_buttonR_on": "gear_r_on",
+        "Gear_buttonR_off": "gear_r_off",
+        "UIButtons": P + "/UIButtons",
+        "SteeringButton": P + "/SteeringButton",
+        "UI_buttonD_on": "button_green",
+        "UI_buttonD_off": "button_gray",
+        "Steer_buttonR_on": "button_green",
+        "Steer_buttonR_off": "button_gray",
+        "directionlight": "Directional Light",
+        "ShadowON": P + "/ShadowON",
+        "ShadowOFF": P + "/ShadowOFF",
+        "ON_Shadow_on": "button_green",
+        "ON_Shadow_off": "button_gray",
+        "OFF_Shadow_on": "button_green",
+        "OFF_Shadow_off": "button_gray",
+        "dollercheck": False,
+        "Player": {"template": "templates/bus.json"},
+        "cmeraSlider": P + "/cmeraSlider",
+        "PausePanel": C + "/PausePanel",
+        "GameComplete": C + "/GameComplete",
+        "GameOver": C + "/GameOver",
+        "SteeringMoveValue": P + "/SteeringMoveValue",
+        "HitSounds": "Audio/HitSounds",
+        "CamToggle": C + "/CamToggle",
+        "Lifes": C + "/TopBar/Lifes",
+        "GameMap": C + "/ParkingGauge",
+        "DeveloperCheck": False,
+        "CurrentLevel": 0,
+        "Levels": [{"template": "templates/levels/level_%02d.json" % (i + 1)} for i in range(30)],
+        "AudioSlider": P + "/AudioSlider",
+        "lifestext": P + "/Title",
+        "freecashVP": C + "/VideoPanel",
+        "VideoNotPanel": C + "/VideoNotPanel",
+        "VideoPanel": C + "/VideoPanel",
+        "VideoPanel2xCash": C + "/VideoPanel",
+        "rateuspanel": C + "/rateuspanel",
+    }
+    hits = [sound("Crash%d" % (i + 1), "crash%d" % (i + 1)) for i in range(7)]
+    audio = obj("Audio", children=[
+        sound("sensor", "warning", 0.8, loop=True, play_on_awake=True, enabled=False),
+        sound("FinishSound", "finish"),
+        sound("startsound", "start"),
+        sound("life", "life"),
+        sound("horon", "horn"),
+        obj("HitSounds", children=hits),
+    ])
+    light = obj("Directional Light", pos=[0, 40, 0], rot=[48, -35, 0], comps=[
+        {"type": "Light", "color": "#fff3df", "intensity": 1.15, "shadowStrength": 0.5},
+    ])
+    sky = obj("Sky", comps=[{"type": "RenderSettings", "ambientColor": "#7a8494", "fog": True,
+                             "fogColor": "#c9d8e6", "fogStart": 120, "fogEnd": 480,
+                             "skyTopColor": "#3f76c4", "skyHorizonColor": "#cfe0ee",
+                             "skyGroundColor": "#6b7a55"}])
+    objects = [
+        # First: its creation step places the level and the bus, which the
+        # creation steps of the objects below expect to find.
+        obj("GameController", comps=[gp]),
+        light,
+        sky,
+        obj("InputManager", comps=[{"type": "OnScreenInput", "keyboard": True}]),
+        obj("DashboardGear", comps=[{"type": GEAR_COMPONENT or "DashboardGear"}]),
+        obj("AdsManagerKiv", comps=[{"type": "AdsManagerKiv"}]),
+        obj("RewardVideo", comps=[{"type": "RewardVideo"}]),
+        audio,
+        hud(),
+    ]
+    return {"name": "GamePlay", "objects": objects}
+
+
+# ----------------------------------------------------------------------------
+# Build list and placeholder scenes.
+
+BUILD_ORDER = [
+    ("Splash", "scenes/splash.json"),
+    ("MainMenu", "scenes/main_menu.json"),
+    ("LevelSelection", "scenes/level_selection.json"),
+    ("GamePlay", "scenes/game_play.json"),
+    ("BodyShop", "scenes/body_shop.json"),
+]
+
+
+def placeholder_scene(name, title):
+    """A temporary stand-in until the real screen exists: a title and a button
+    into play. The button borrows GamePlay's next-level operation from a
+    controller that is never activated (so it builds nothing)."""
+    return {"name": name, "objects": [
+        obj("Main Camera", tag="MainCamera", pos=[0, 1, -10], comps=[{"type": "Camera"}]),
+        obj("SceneLink", active=False, comps=[{"type": "GamePlay"}]),
+        obj("Canvas", comps=[rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))], children=[
+            ui("Backdrop", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), comps=[image("white", color="#1d3250")]),
+            label("Title", title, (0.5, 0.5), (0, 160), (1400, 120), 80, "#ffd23f"),
+            label("Note", "(temporary screen)", (0.5, 0.5), (0, 60), (1000, 60), 34, "#ffffff", 1, False),
+            ui("Play", anchor=(0.5, 0.5), pos=(0, -120), size=(420, 150),
+               comps=[image("button_green"), button([call("NextBtn", target="SceneLink")])],
+               children=[ui("Label", size=(380, 120), comps=[text("PLAY", 56)])]),
+        ]),
+    ]}
+
+
+def build_list(existing):
+    scenes = []
+    seen = {}
+    if existing:
+        for e in existing.get("scenes", []):
+            seen[e["name"]] = e["file"]
+    for name, default in BUILD_ORDER:
+        scenes.append({"name": name, "file": seen.get(name, default)})
+    for name, f in seen.items():
+        if name not in dict(BUILD_ORDER):
+            scenes.append({"name": name, "file": f})
+    return {"scenes": scenes}
+
+
+# ----------------------------------------------------------------------------
+
+
+def dump(data):
+    return json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+
+
+def dump_build_list(bl):
+    rows = ",\n".join("    " + json.dumps(e) for e in bl["scenes"])
+    return '{\n  "scenes": [\n' + rows + "\n  ]\n}\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--check", action="store_true", help="write nothing; exit 1 when a file would change")
+    ap.add_argument("--assets", type=Path, default=ASSETS, help="the assets folder (default: the repo's)")
+    ap.add_argument("--write-missing-materials", action="store_true",
+                    help="also write the palette's materials that assets/materials/ lacks")
+    args = ap.parse_args()
+    MATERIALS_DIR[0] = args.assets / "materials"
+    if args.write_missing_materials and not args.check:
+        for name, m in PALETTE.items():
+            f = MATERIALS_DIR[0] / (name + ".json")
+            if not f.exists():
+                f.parent.mkdir(parents=True, exist_ok=True)
+                f.write_text(json.dumps(dict({"shader": "lit"}, **m)) + "\n")
+                print("wrote materials/%s.json" % name)
+    out = {}
+    out["templates/bus.json"] = bus_template()
+    out["templates/explosion.json"] = explosion_template()
+    out["templates/environment.json"] = environment_template()
+    for i, plan in enumerate(LEVELS):
+        out["templates/levels/level_%02d.json" % (i + 1)] = make_level(i, plan)
+    out["scenes/game_play.json"] = game_play_scene()
+    bl_path = args.assets / "build_list.json"
+    existing = json.loads(bl_path.read_text()) if bl_path.exists() else None
+    bl = build_list(existing)
+    out["build_list.json"] = bl
+    for e in bl["scenes"]:
+        p = args.assets / e["file"]
+        if not p.exists() and e["file"] not in out:
+            titles = {"MainMenu": "BUS PARKING", "LevelSelection": "SELECT LEVEL", "BodyShop": "PAINT SHOP",
+                      "Splash": "BUS PARKING"}
+            out[e["file"]] = placeholder_scene(e["name"], titles.get(e["name"], e["name"]))
+
+    changed = []
+    for rel, data in out.items():
+        p = args.assets / rel
+        text_out = dump_build_list(data) if rel == "build_list.json" else dump(data)
+        if p.exists() and p.read_text() == text_out:
+            continue
+        changed.append(rel)
+        if not args.check:
+            p.parent.mkdir(parents=True, exist_ok=True)
+            p.write_text(text_out)
+    missing = sorted(m for m in USED_MATERIALS if not (args.assets / "materials" / (m + ".json")).exists())
+    if missing:
+        print("error: materials not in assets/materials/: " + ", ".join(missing), file=sys.stderr)
+    if SUBSTITUTED:
+        print("note: %d materials stand in for ones not written yet: %s" % (
+            len(SUBSTITUTED), ", ".join("%s->%s" % kv for kv in sorted(SUBSTITUTED.items()))), file=sys.stderr)
+    for rel in changed:
+        print(("would change " if args.check else "wrote ") + rel)
+    if args.check and changed:
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
