@@ -1,0 +1,50 @@
+// Scenario scripts against the real build list and assets: each script under
+// tests/scenarios/ runs in the headless game with a fresh data folder and must
+// meet every expectation (exit status 0).
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> scripts() {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(BUSGAME_TEST_DIR) + "/scenarios"))
+    if (e.path().extension() == ".script") out.push_back(e.path().stem().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class Scenario : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Scenario, MeetsEveryExpectation) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("busgame-scenario-" + GetParam() + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string script = std::string(BUSGAME_TEST_DIR) + "/scenarios/" + GetParam() + ".script";
+  std::string log = (dir / "stderr.txt").string();
+  std::string cmd = std::string("'") + BUSGAME_BINARY + "' --headless --data-dir '" + (dir / "data").string() +
+                    "' --script '" + script + "' 2>'" + log + "' >/dev/null";
+  int status = std::system(cmd.c_str());
+  std::ifstream in(log);
+  std::stringstream err;
+  err << in.rdbuf();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.str();
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Scenario, ::testing::ValuesIn(scripts()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
