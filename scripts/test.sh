@@ -1,13 +1,35 @@
 #!/usr/bin/env bash
 # Build everything with warnings as errors and run the whole test suite
-# headless (no display or audio device needed).
+# headless (no display or audio device needed), then the same tests once more
+# built with AddressSanitizer and UBSan.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/deps.sh"
-build="$root/build-test"
 jobs="$(nproc)"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUSGAME_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 300
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+# Sanitizers: the test program and the game, no benchmarks. A sanitizer build
+# takes about twice as long as the normal one, so on a machine with fewer than
+# four cores it runs only when asked (BUSGAME_SANITIZE_TESTS=1); =0 skips it.
+want="${BUSGAME_SANITIZE_TESTS:-auto}"
+if [ "$want" = "auto" ]; then
+  if [ "$jobs" -ge 4 ]; then want=1; else want=0; fi
+fi
+if [ "$want" != "1" ]; then
+  echo "Sanitizer pass skipped on this ${jobs}-core machine (BUSGAME_SANITIZE_TESTS=1 runs it)."
+  exit 0
+fi
+san="$root/build-sanitize"
+cmake -S "$root" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1" \
+  -DBUSGAME_SANITIZE=ON -DBUSGAME_BENCH=OFF -DBUSGAME_WERROR=ON >/dev/null
+cmake --build "$san" -j "$jobs" --target busgame_tests busgame
+# The GL driver leaks a few bytes at exit, which is not ours to fix: leaks are
+# reported except those that start in the driver's libraries.
+export ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+(cd "$san" && ctest --output-on-failure -j "$jobs" --timeout 600)
