@@ -25,7 +25,7 @@ ASSETS = ROOT / "assets"
 # (the gear buttons then bind nothing and the bus picks its direction from
 # the pedals; the wheel is a picture).
 GEAR_COMPONENT = "DashboardGearKiv"  # with ChangeGearKiv_D / ChangeGearKiv_R
-WHEEL_WIDGET = None  # e.g. "SteeringWheel"
+WHEEL_WIDGET = "SteeringWheel"
 BRAKE_HELPER = "VehicleBrake"  # brakes the bus harder while a brake pedal is held
 
 # ----------------------------------------------------------------------------

@@ -10,7 +10,10 @@
 //   anchoredPosition       pivot offset from the anchor point
 //   sizeDelta              size added to the anchor box (the size when both anchors meet)
 //
-// The object's local scale scales the rectangle about its pivot.
+// The object's local scale scales the rectangle about its pivot. Its local
+// rotation about Z turns what the object itself draws about the rectangle's
+// centre, counter-clockwise for a positive angle (a steering wheel); layout,
+// hit tests and children stay upright.
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,7 @@
 #include "platform/ui/SpriteBatch.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -54,6 +55,15 @@ void SpriteBatch::quad(const UiRect& r, glm::vec2 uv0, glm::vec2 uv1, const glm:
   std::uint32_t i3 = vertex({r.left(), r.bottom()}, {uv0.x, uv1.y}, c);
   triangle(i0, i1, i2);
   triangle(i0, i2, i3);
+}
+
+void SpriteBatch::rotate(std::size_t firstVertex, glm::vec2 centre, float radians) {
+  float c = std::cos(radians), s = std::sin(radians);
+  for (std::size_t i = firstVertex; i < m_vertices.size(); ++i) {
+    // Screen y points down: counter-clockwise as seen is clockwise in these axes.
+    glm::vec2 d = m_vertices[i].position - centre;
+    m_vertices[i].position = centre + glm::vec2(d.x * c + d.y * s, -d.x * s + d.y * c);
+  }
 }
 
 }  // namespace engine

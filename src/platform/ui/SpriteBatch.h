@@ -5,6 +5,7 @@
 // The vectors keep their capacity between frames, so a steady UI allocates
 // nothing per frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
@@ -39,6 +40,9 @@ class SpriteBatch {
   void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
   // uv0 at the top left corner, uv1 at the bottom right.
   void quad(const UiRect& r, glm::vec2 uv0, glm::vec2 uv1, const glm::vec4& colour);
+  // Turns the vertices from firstVertex on about `centre`, counter-clockwise
+  // on screen for a positive angle.
+  void rotate(std::size_t firstVertex, glm::vec2 centre, float radians);
 
   const std::vector<UiVertex>& vertices() const { return m_vertices; }
   const std::vector<std::uint32_t>& indices() const { return m_indices; }

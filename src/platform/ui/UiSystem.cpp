@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -23,6 +25,15 @@ namespace engine {
 namespace {
 
 bool on(const Component* c) { return c != nullptr && c->isActiveAndEnabled(); }
+
+// How far a rotation turns an object about Z, radians counter-clockwise as
+// seen; 0 when it does not.
+float turnAboutZ(const glm::quat& q) {
+  glm::vec3 x = q * glm::vec3(1.f, 0.f, 0.f);
+  if (x.x * x.x + x.y * x.y < 1e-12f) return 0.f;
+  float a = std::atan2(x.y, x.x);
+  return std::abs(a) < 1e-6f ? 0.f : a;
+}
 
 // What a pointer on this object talks to: the nearest button or slider above
 // it (unless a scroll view comes first), and the nearest scroll view.
@@ -361,6 +372,7 @@ void UiSystem::paint(World& world, Object& o, const UiRect& parentRect, UiPainte
   }
   UiRect drawn{offset.x + zoom * rect.x, offset.y + zoom * rect.y, zoom * rect.width, zoom * rect.height};
   painter.setClip(clip ? std::optional<UiRect>(*clip) : std::nullopt);
+  std::size_t firstVertex = painter.batch().vertices().size();
   for (const auto& c : o.components()) {
     if (!c->isActiveAndEnabled()) continue;
     Component* comp = c.get();
@@ -373,6 +385,9 @@ void UiSystem::paint(World& world, Object& o, const UiRect& parentRect, UiPainte
         text->draw(painter, drawn, tint);
     });
   }
+  // Only the object's own graphics turn; see RectTransform.h.
+  if (float a = turnAboutZ(o.localRotation()); a != 0.f)
+    painter.batch().rotate(firstVertex, drawn.center(), a);
   UiRect childClip;
   const UiRect* nextClip = clip;
   if (auto* sv = o.getComponentPtr<ScrollView>(); on(sv)) {
