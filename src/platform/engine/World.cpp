@@ -56,15 +56,9 @@ World::~World() {
 
 // ---------------------------------------------------------------- guard
 
-bool World::guarded(const Component* owner, const char* step, const std::function<void()>& fn) {
-  try {
-    fn();
-    return true;
-  } catch (const std::exception& e) {
-    std::string who = owner ? owner->type().name + "." + step + " on '" + owner->object().path() + "'" : step;
-    log::error(who + ": " + e.what());
-  }
-  return false;
+void World::reportFailure(const Component* owner, const char* step, const std::exception& e) {
+  std::string who = owner ? owner->type().name + "." + step + " on '" + owner->object().path() + "'" : step;
+  log::error(who + ": " + e.what());
 }
 
 // ---------------------------------------------------------------- activation

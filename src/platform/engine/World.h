@@ -189,7 +189,18 @@ class World {
 
   // Run fn as one engine step named `step` for `owner`, catching what it
   // throws: one log line, then carry on. Returns false when it threw.
-  bool guarded(const Component* owner, const char* step, const std::function<void()>& fn);
+  template <class Fn>
+  bool guarded(const Component* owner, const char* step, Fn&& fn) {
+    try {
+      fn();
+      return true;
+    } catch (const std::exception& e) {
+      reportFailure(owner, step, e);
+    }
+    return false;
+  }
+  // The one log line of a step that threw.
+  void reportFailure(const Component* owner, const char* step, const std::exception& e);
 
   // --- internal, used by Object and Component ---
   void propagateActive(Object& object);

@@ -30,6 +30,13 @@ void Slider::setValue(float v) {
   if (m_value != old) m_onValueChanged.invoke(world());
 }
 
+void Slider::step(float fraction) {
+  float delta = (std::max(m_minValue, m_maxValue) - std::min(m_minValue, m_maxValue)) * fraction;
+  if (m_wholeNumbers && delta != 0.f)
+    delta = std::copysign(std::max(1.f, std::round(std::abs(delta))), delta);
+  setValue(value() + delta);
+}
+
 float Slider::normalizedValue() const {
   float lo = std::min(m_minValue, m_maxValue), hi = std::max(m_minValue, m_maxValue);
   return hi > lo ? (value() - lo) / (hi - lo) : 0.f;

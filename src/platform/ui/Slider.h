@@ -28,6 +28,10 @@ class Slider : public Component {
   float value() const { return constrain(m_value); }
   void setValue(float value);
   void setValueWithoutNotify(float value) { m_value = constrain(value); }
+  // Moves the value by `fraction` of the range (negative: down), through
+  // setValue. A whole-number slider moves at least one, or rounding could
+  // pin it in place.
+  void step(float fraction);
   // 0..1 along the range.
   float normalizedValue() const;
   bool interactable() const { return m_interactable; }

@@ -137,6 +137,15 @@ void SpriteArt::panels(SpriteAtlas& atlas) {
     atlas.add("rounded_white", t, vec4(34.f));
   }
   {
+    // The keyboard focus ring: a white outline (tinted when drawn) with a
+    // dark halo, so it shows on light panels as well as dark ones.
+    P t(96, 96);
+    auto body = [](vec2 p) { return P::box(p, vec2(48.f), vec2(40.f), 24.f); };
+    t.shadow([&](vec2 p) { return std::abs(body(p)) - 4.f; }, vec4(0.f, 0.f, 0.f, 0.4f), 3.f, vec2(0.f));
+    t.stroke(body, 7.f, kWhite);
+    atlas.add("focus_ring", t, vec4(34.f));
+  }
+  {
     P t(128, 128);
     t.fill([](vec2 p) { return P::circle(p, vec2(64.f), 62.f); }, kWhite);
     atlas.add("circle_white", t);

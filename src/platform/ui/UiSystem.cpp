@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/SpriteBatch.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextCache.h"
@@ -64,6 +65,22 @@ Controls controlsOf(Object* o) {
   return c;
 }
 
+// Keyboard clicks hold the button under this id; real pointers are 0 and up.
+constexpr int kKeyboardPointer = -1;
+
+// A widget keeps the focus while it is active with an enabled button or
+// slider of its own; it takes the focus only while that one is interactable.
+bool holdsFocus(const Object* o) {
+  return o != nullptr && o->activeInHierarchy() &&
+         (on(o->getComponentPtr<Button>()) || on(o->getComponentPtr<Slider>()));
+}
+
+bool takesFocus(const Object* o) {
+  if (!holdsFocus(o)) return false;
+  if (auto* b = o->getComponentPtr<Button>(); on(b)) return b->interactable();
+  return o->getComponentPtr<Slider>()->interactable();
+}
+
 }  // namespace
 
 UiSystem::UiSystem() : UiSystem(Settings{}) {}
@@ -105,6 +122,7 @@ void UiSystem::sceneUnloaded(World&) {
   m_rootsDirty = true;
   m_nodes.clear();
   m_pointerStates.clear();
+  m_focus = nullptr;
 }
 
 // ---------------------------------------------------------------- layout
@@ -171,6 +189,7 @@ void UiSystem::earlyUpdate(World& world) {
   playGestures(world);
   buildNodes(world);
   routePointers(world);
+  routeKeys(world);
   float dt = world.time().unscaledDeltaTime;
   for (const Node& n : m_nodes)
     if (auto* b = n.object->getComponentPtr<Button>()) b->animate(dt);
@@ -183,6 +202,7 @@ void UiSystem::routePointers(World& world) {
     auto it = std::find_if(m_pointerStates.begin(), m_pointerStates.end(),
                            [&](const PointerState& s) { return s.id == p.id; });
     if (p.pressed) {
+      m_focus = nullptr;
       if (it != m_pointerStates.end()) {
         cancel(*it);
         m_pointerStates.erase(it);
@@ -260,6 +280,65 @@ void UiSystem::cancel(PointerState& state) {
   if (Button* b = state.button.get()) b->pointerCancel(state.id);
   if (state.scrolling)
     if (ScrollView* sv = state.scroll.get()) sv->cancelDrag();
+}
+
+// ---------------------------------------------------------------- keyboard
+
+Ref<Object> UiSystem::focused() const {
+  Object* f = m_focus.get();
+  return holdsFocus(f) ? Ref<Object>(f) : Ref<Object>();
+}
+
+bool UiSystem::setFocus(Object* widget) {
+  if (widget == nullptr) {
+    m_focus = nullptr;
+    return true;
+  }
+  if (!takesFocus(widget)) return false;
+  m_focus = widget;
+  return true;
+}
+
+void UiSystem::moveFocus(bool backwards) {
+  const int n = int(m_nodes.size());
+  Object* current = m_focus.get();
+  int at = -1;
+  for (int i = 0; i < n && at < 0; ++i)
+    if (m_nodes[i].object == current) at = i;
+  // With nothing focused, tab starts at the first widget, shift+tab at the last.
+  int i = at >= 0 ? at : (backwards ? n : -1);
+  for (int k = 0; k < n; ++k) {
+    i = backwards ? (i + n - 1) % n : (i + 1) % n;
+    if (takesFocus(m_nodes[i].object)) {
+      m_focus = m_nodes[i].object;
+      return;
+    }
+  }
+}
+
+void UiSystem::routeKeys(World& world) {
+  const Input& in = world.input();
+  // Deactivated, disabled or destroyed since last frame: the focus is gone
+  // for good, not just hidden until the widget comes back.
+  if (!holdsFocus(m_focus.get())) m_focus = nullptr;
+  if (in.keyDown("tab")) moveFocus(in.key("left shift") || in.key("right shift"));
+  Object* f = m_focus.get();
+  if (f == nullptr) return;
+  if (auto* b = f->getComponentPtr<Button>(); on(b)) {
+    if (in.keyDown("return") || in.keyDown("keypad enter")) {
+      // A press and a release over the button: the click of a tap, sound
+      // included, refused when the button is not interactable.
+      world.guarded(b, "click", [&] {
+        if (b->pointerDown(kKeyboardPointer)) b->pointerUp(kKeyboardPointer, true);
+      });
+      buildNodes(world);
+    }
+    return;
+  }
+  auto* sl = f->getComponentPtr<Slider>();
+  int dir = int(in.keyDown("pageup")) - int(in.keyDown("pagedown"));
+  if (dir != 0 && on(sl) && sl->interactable())
+    world.guarded(sl, "drag", [&] { sl->step(0.1f * float(dir)); });
 }
 
 // ---------------------------------------------------------------- gestures
@@ -347,9 +426,13 @@ void UiSystem::render(World& world) {
   long long frame = world.time().frameCount;
   UiPainter painter(*m_batch, gl ? m_renderer->atlasTexture() : 0, gl ? &m_renderer->text() : nullptr, s,
                     frame);
+  m_paintFocus = focused().get();
+  // Looked up once: the draw walk allocates nothing.
+  if (m_paintFocus != nullptr && !m_focusRing) m_focusRing = Sprite::findByName("focus_ring");
   for (const auto& r : m_roots)
     if (Object* o = r.get())
       paint(world, *o, screenRect(), painter, s, glm::vec4(1.f), glm::vec2(0.f), 1.f, nullptr);
+  m_paintFocus = nullptr;
   if (!gl) return;
   m_renderer->draw(*m_batch, m_screen);
   if (frame % 60 == 0) m_renderer->text().sweep(frame);
@@ -396,6 +479,14 @@ void UiSystem::paint(World& world, Object& o, const UiRect& parentRect, UiPainte
   }
   for (std::size_t i = 0; i < o.childCount(); ++i)
     paint(world, *o.childPtr(i), rect, painter, scale, tint, offset, zoom, nextClip);
+  // Over the widget and its label; later siblings still cover it.
+  if (&o == m_paintFocus) {
+    float pad = kFocusPad * scale;
+    painter.setClip(clip ? std::optional<UiRect>(*clip) : std::nullopt);
+    painter.sprite(m_focusRing.get(),
+                   UiRect{drawn.x - pad, drawn.y - pad, drawn.width + 2.f * pad, drawn.height + 2.f * pad},
+                   kFocusColour * glm::vec4(1.f, 1.f, 1.f, tint.a));
+  }
 }
 
 }  // namespace engine

@@ -11,6 +11,14 @@
 // and cancels the button press. Every event runs inside the World's error
 // boundary. In render, the UI draws with its own GL state over whatever is
 // in the framebuffer, when a GL context is current.
+//
+// Keyboard focus, for desktop players and TV remotes: "tab" moves it to the
+// next active, interactable button or slider in draw order, shift+tab to the
+// previous one, both wrapping. "return" (or "keypad enter") clicks a focused
+// button as a tap would; "pageup"/"pagedown" move a focused slider by a
+// tenth of its range. The arrows and space are left alone: they drive the
+// bus. Any pointer press clears the focus, and a focused widget that goes
+// inactive or away loses it. The focused widget draws a ring around it.
 
 #include <filesystem>
 #include <glm/glm.hpp>
@@ -30,6 +38,7 @@ class RectTransform;
 class Button;
 class Slider;
 class ScrollView;
+class Sprite;
 class SpriteBatch;
 class UiPainter;
 class UiRenderer;
@@ -37,6 +46,11 @@ class TextCache;
 
 class UiSystem : public System {
  public:
+  // The focus ring: its colour, and how many reference pixels it stands
+  // off the focused widget.
+  static constexpr glm::vec4 kFocusColour{1.f, 0.83f, 0.3f, 1.f};
+  static constexpr float kFocusPad = 8.f;
+
   struct Settings {
     std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::filesystem::path boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -75,6 +89,12 @@ class UiSystem : public System {
   bool hold(World& world, Object& widget, float seconds, std::string* why = nullptr);
   bool drag(World& world, Object& widget, glm::vec2 delta, float seconds, std::string* why = nullptr);
   bool gesturesPending() const { return !m_gestures.empty(); }
+
+  // The widget with the keyboard focus, or null.
+  Ref<Object> focused() const;
+  // Focuses an active, interactable button or slider (false, focus kept,
+  // for anything else); null clears the focus.
+  bool setFocus(Object* widget);
 
   // Frees the GL objects; call while the context is still current (the
   // destructor cannot when the context has gone first).
@@ -120,6 +140,8 @@ class UiSystem : public System {
   void press(World& world, PointerState& state, glm::vec2 p);
   void release(World& world, PointerState& state, glm::vec2 p);
   void cancel(PointerState& state);
+  void routeKeys(World& world);
+  void moveFocus(bool backwards);
   void playGestures(World& world);
   bool startGesture(World& world, Object& widget, glm::vec2 delta, float seconds, std::string* why);
   // offset and zoom map layout to drawn pixels (pressed buttons shrink).
@@ -135,6 +157,9 @@ class UiSystem : public System {
   std::vector<PointerState> m_pointerStates;
   std::vector<Gesture> m_gestures;
   int m_nextGesturePointer = 1000;
+  Ref<Object> m_focus;
+  Object* m_paintFocus = nullptr;  // m_focus while a frame is drawn
+  std::shared_ptr<Sprite> m_focusRing;
   std::unique_ptr<SpriteBatch> m_batch;
   std::unique_ptr<UiRenderer> m_renderer;
 };
