@@ -566,7 +566,7 @@ def explosion_template():
              ([-0.4, 0.6, -1.6], 1.3), ([1.3, -0.2, 1.1], 1.1), ([-1.5, -0.3, -0.4], 1.1)]
     for i, (p, d) in enumerate(smoke):
         kids.append(sphere("Smoke%d" % i, "smoke", p, d))
-    return {"object": obj("Explosion", children=kids)}
+    return {"object": obj("Explosion", comps=[{"type": "Lifetime", "seconds": 2.5}], children=kids)}
 
 
 # ----------------------------------------------------------------------------
@@ -1625,14 +1625,16 @@ def hud():
         ui("R", anchor=(1, 0.5), pos=(60, 0), size=(76, 76), active=False, comps=[image("circle_red", ray=False)],
            children=[ui("Letter", size=(60, 60), comps=[text("R", 40)])]),
     ]))
-    # 7. Tutorial. No code hides the picture, so it is a small card that
-    # leaves the road in view; its button runs the hints, and after the hints
-    # have run twice the picture no longer shows.
+    # 7. Tutorial: a small card that leaves the road in view; its button runs
+    # the hints and puts the card away; after the hints have run twice the
+    # card no longer shows.
     kids.append(ui("TutorialImage", anchor=(0.5, 1), pos=(0, -255), size=(860, 120), active=False,
-                   comps=[image("panel_dark", ray=False)], children=[
+                   comps=[image("panel_dark", ray=False), {"type": "ActiveSwitch"}], children=[
         ui("Hand", anchor=(0, 0.5), pos=(70, 0), size=(80, 80), comps=[image("icon_hand", ray=False, aspect=True)]),
         label("Text", "First time? Take the tour!", (0, 0.5), (375, 0), (500, 70), 30, "#ffffff", 1),
-        text_button("Go", "button_green", "SHOW ME", [call("tutorialstart")], anchor=(1, 0.5), pos=(-125, 2),
+        text_button("Go", "button_green", "SHOW ME",
+                    [call("tutorialstart"), call("Hide", target=H + "/TutorialImage", component="ActiveSwitch")],
+                    anchor=(1, 0.5), pos=(-125, 2),
                     size=(210, 90), font=32),
     ]))
     kids.append(ui("SwipeHand", anchor=(0.5, 0), pos=(0, 330), size=(980, 250), active=False,
@@ -1715,16 +1717,21 @@ def hud():
         icon_button("Watch", "button_green", "icon_video", [call("ShowRewardedVideo")], anchor=(0.5, 0),
                     pos=(0, 90), size=(300, 140), caption="WATCH"),
     ], size=(900, 560)))
-    # No code hides these two: they are banners that leave the panels under
-    # them usable.
+    # Two banners that leave the panels under them usable; a tap on the
+    # first, or its close button on the second, puts them away.
     kids.append(ui("VideoNotPanel", anchor=(0.5, 0), pos=(0, 140), size=(820, 110), active=False,
-                   comps=[image("panel_dark", ray=False)], children=[
+                   comps=[image("panel_dark"), {"type": "ActiveSwitch"},
+                          button([call("Hide", target=H + "/VideoNotPanel", component="ActiveSwitch")])],
+                   children=[
         label("Text", "No video available right now. Try again later.", size=(780, 80), font=32, bold=False)]))
     kids.append(ui("rateuspanel", anchor=(0.5, 1), pos=(0, -95), size=(900, 150), active=False,
-                   comps=[image("panel_dark", ray=False)], children=[
-        label("Text", "Enjoying the ride? Rate us!", (0, 0.5), (320, 0), (600, 80), 36, "#ffd23f", 1),
-        icon_button("Rate", "button_green", "icon_star", [call("RateUS")], anchor=(1, 0.5), pos=(-150, 0),
+                   comps=[image("panel_dark", ray=False), {"type": "ActiveSwitch"}], children=[
+        label("Text", "Enjoying the ride? Rate us!", (0, 0.5), (300, 0), (560, 80), 36, "#ffd23f", 1),
+        icon_button("Rate", "button_green", "icon_star", [call("RateUS")], anchor=(1, 0.5), pos=(-215, 0),
                     size=(230, 110), caption="RATE", icon_size=(50, 50)),
+        icon_button("Close", "button_gray", "icon_close",
+                    [call("Hide", target=H + "/rateuspanel", component="ActiveSwitch")], anchor=(1, 0.5),
+                    pos=(-55, 0), size=(90, 90)),
     ]))
     return obj(H, comps=[rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))], children=kids)
 

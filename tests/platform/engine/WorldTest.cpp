@@ -332,3 +332,30 @@ TEST(WorldLoad, CreationStepsFindObjectsLaterInTheSameLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SmallComponents, ActiveSwitchAndLifetime) {
+  engine::World world;
+  world.loadSceneFromText(R"({"objects": [
+    {"name": "Panel", "components": [{"type": "ActiveSwitch"}]},
+    {"name": "Effect", "components": [{"type": "Lifetime", "seconds": 0.5}]}
+  ]})",
+                          "small.json");
+  engine::Ref<engine::Object> panel = world.findPath("Panel");
+  auto* toggle = panel->getComponentPtr<engine::Component>();
+  const engine::MethodInfo* hide = toggle->type().findMethod("Hide");
+  ASSERT_NE(hide, nullptr);
+  hide->call(*toggle, 0);
+  EXPECT_FALSE(panel->activeSelf());
+  toggle->type().findMethod("Toggle")->call(*toggle, 0);
+  EXPECT_TRUE(panel->activeSelf());
+
+  engine::Ref<engine::Object> effect = world.findPath("Effect");
+  world.simulate(0.4f, 0.1f);
+  EXPECT_TRUE(effect);
+  world.simulate(0.3f, 0.1f);
+  EXPECT_FALSE(effect);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#include "platform/engine/Lifetime.h"
+
+#include "platform/engine/TypeRegistry.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+void Lifetime::start() { world().destroy(object(), seconds); }
+
+namespace {
+
+void describe(TypeBuilder<Lifetime>& t) { t.field("seconds", &Lifetime::seconds); }
+
+}  // namespace
+
+}  // namespace engine
+
+ENGINE_COMPONENT(engine::Lifetime, "Lifetime", engine::describe)
