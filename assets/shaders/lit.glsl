@@ -103,8 +103,8 @@ void main() {
   vec3 colour = base.rgb * (u_ambient * (0.75 + 0.25 * n.y) + u_lightColor * diffuse);
   if (_Glossiness > 0.0) {
     vec3 h = normalize(u_lightDir + normalize(u_cameraPos - v_worldPos));
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 128.0, _Glossiness)) * _Glossiness;
-    colour += u_lightColor * spec * shadow;
+    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 128.0, _Glossiness)) * _Glossiness;
+    colour += u_lightColor * specular * shadow;
   }
 #endif
   colour += _EmissionColor.rgb;
