@@ -33,16 +33,6 @@ std::string formatFloat(float v) {
   return buf;
 }
 
-void nonNegative(const Call& call, std::size_t i) {
-  if (call.number(i) < 0.f) call.usage(call.word(i) + " must be 0 or more");
-}
-
-engine::Object& objectAt(const Call& call, std::size_t i) {
-  engine::Object* o = call.world().findPath(call.word(i)).get();
-  if (o == nullptr) call.fail("no object at '" + call.word(i) + "'");
-  return *o;
-}
-
 // ---------------------------------------------------------------- time
 
 Step wait(Call& call) { return call.seconds() + kTimeTolerance >= call.number(0) ? Step::Done : Step::Wait; }
@@ -114,7 +104,7 @@ Step expectFloat(Call& call) {
 // ---------------------------------------------------------------- objects and the log
 
 Step expectActive(Call& call) {
-  engine::Object& o = objectAt(call, 0);
+  engine::Object& o = call.object(0);
   bool got = o.activeInHierarchy();
   if (got == call.boolean(1)) return Step::Done;
   std::string found = got ? "it is active" : "it is inactive";
@@ -129,12 +119,12 @@ Step expectActive(Call& call) {
 }
 
 Step expectNear(Call& call) {
-  float d = glm::length(objectAt(call, 0).position() - objectAt(call, 1).position());
+  float d = glm::length(call.object(0).position() - call.object(1).position());
   if (!(d <= call.number(2))) call.fail("they are " + formatFloat(d) + " m apart");
   return Step::Done;
 }
 
-void checkNear(const Call& call) { nonNegative(call, 2); }
+void checkNear(const Call& call) { call.requireNonNegative(2); }
 
 Step expectLog(Call& call) {
   for (const auto& line : call.runner().logSinceStart())
@@ -178,7 +168,7 @@ void callMethod(const Call& call, engine::Component& c, const engine::MethodInfo
 Step callOnObject(Call& call) {
   if (call.frames() > 0) return Step::Done;
   const engine::MethodInfo& m = methodOf(call, 1);
-  engine::Component* c = componentNamed(objectAt(call, 0), call.word(1));
+  engine::Component* c = componentNamed(call.object(0), call.word(1));
   if (c == nullptr) call.fail("'" + call.word(0) + "' has no " + call.word(1));
   callMethod(call, *c, m, 3);
   return Step::Wait;
@@ -224,7 +214,7 @@ Step key(Call& call) {
 void checkKey(const Call& call) {
   if (SDL_GetScancodeFromName(call.word(0).c_str()) == SDL_SCANCODE_UNKNOWN)
     call.usage("no key named '" + call.word(0) + "' (SDL scancode names: a, space, left, f1, ...)");
-  if (call.has(1)) nonNegative(call, 1);
+  if (call.has(1)) call.requireNonNegative(1);
 }
 
 Step screenshot(Call& call) {
@@ -245,7 +235,7 @@ void addEngineCommands(ScriptRunner& r) {
   const auto integer = Runner::integer;
   const auto number = Runner::number;
   r.addCommand("wait", {{number("SECONDS")}, "let SECONDS of frame time pass", wait, [](const Call& c) {
-                          nonNegative(c, 0);
+                          c.requireNonNegative(0);
                         }});
   r.addCommand("frames", {{integer("N")}, "let N frames run", frames, checkFrames});
   r.addCommand("load",

@@ -144,6 +144,16 @@ bool ScriptRunner::Call::boolean(std::size_t i) const {
 void ScriptRunner::Call::fail(const std::string& found) const { throw Failure(found); }
 void ScriptRunner::Call::usage(const std::string& message) const { throw Usage(message); }
 
+engine::Object& ScriptRunner::Call::object(std::size_t i) const {
+  engine::Object* o = world().findPath(word(i)).get();
+  if (o == nullptr) fail("no object at '" + word(i) + "'");
+  return *o;
+}
+
+void ScriptRunner::Call::requireNonNegative(std::size_t i) const {
+  if (number(i) < 0.f) usage(word(i) + " must be 0 or more");
+}
+
 // ---------------------------------------------------------------- runner
 
 ScriptRunner::ScriptRunner(engine::World& world) : m_world(world) {

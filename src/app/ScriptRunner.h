@@ -26,6 +26,7 @@
 #include <vector>
 
 namespace engine {
+class Object;
 class World;
 }
 
@@ -95,6 +96,10 @@ class ScriptRunner {
     [[noreturn]] void fail(const std::string& found) const;
     // The line cannot run as written (status 2).
     [[noreturn]] void usage(const std::string& message) const;
+    // Word i as an object path (inactive objects too); a missing one fails the line.
+    engine::Object& object(std::size_t i) const;
+    // Load-time check that number i is 0 or more.
+    void requireNonNegative(std::size_t i) const;
 
    private:
     friend class ScriptRunner;

@@ -21,17 +21,7 @@ using Runner = ScriptRunner;
 using Call = ScriptRunner::Call;
 using Step = ScriptRunner::Step;
 
-void nonNegative(const Call& call, std::size_t i) {
-  if (call.number(i) < 0.f) call.usage(call.word(i) + " must be 0 or more");
-}
-
 #ifdef BUSGAME_HAS_UI
-
-engine::Object& objectAt(const Call& call, std::size_t i) {
-  engine::Object* o = call.world().findPath(call.word(i)).get();
-  if (o == nullptr) call.fail("no object at '" + call.word(i) + "'");
-  return *o;
-}
 
 engine::UiSystem& uiSystem(const Call& call) {
   auto* ui = call.world().system<engine::UiSystem>();
@@ -46,7 +36,7 @@ Step gesture(Call& call, Start start) {
   engine::UiSystem& ui = uiSystem(call);
   if (call.frames() == 0) {
     std::string why;
-    if (!start(ui, objectAt(call, 0), why)) call.fail(why.empty() ? "the UI refused the gesture" : why);
+    if (!start(ui, call.object(0), why)) call.fail(why.empty() ? "the UI refused the gesture" : why);
     return Step::Wait;
   }
   return ui.gesturesPending() ? Step::Wait : Step::Done;
@@ -54,7 +44,7 @@ Step gesture(Call& call, Start start) {
 
 Step click(Call& call) {
   if (call.frames() > 0) return Step::Done;
-  engine::Object& o = objectAt(call, 0);
+  engine::Object& o = call.object(0);
   auto* b = o.getComponentPtr<engine::Button>();
   if (b == nullptr) call.fail("'" + call.word(0) + "' has no Button");
   if (!o.activeInHierarchy()) call.fail("'" + call.word(0) + "' is inactive");
@@ -83,7 +73,7 @@ Step drag(Call& call) {
 }
 
 Step expectText(Call& call) {
-  auto* t = objectAt(call, 0).getComponentPtr<engine::Text>();
+  auto* t = call.object(0).getComponentPtr<engine::Text>();
   if (t == nullptr) call.fail("'" + call.word(0) + "' has no Text");
   if (t->text() != call.word(1)) call.fail("it reads '" + t->text() + "'");
   return Step::Done;
@@ -108,11 +98,11 @@ void addUiCommands(ScriptRunner& r) {
   r.addCommand("hold", {{word("PATH"), number("SECONDS")},
                         "touch the widget's centre for SECONDS, then let go",
                         hold,
-                        [](const Call& c) { nonNegative(c, 1); }});
+                        [](const Call& c) { c.requireNonNegative(1); }});
   r.addCommand("drag", {{word("PATH"), number("DX"), number("DY"), number("SECONDS")},
                         "touch the centre, move DX, DY reference pixels (y up) over SECONDS, let go",
                         drag,
-                        [](const Call& c) { nonNegative(c, 3); }});
+                        [](const Call& c) { c.requireNonNegative(3); }});
   r.addCommand("expect-text",
                {{word("PATH"), Runner::rest("TEXT")}, "the object's Text reads TEXT", expectText});
 }

@@ -43,9 +43,8 @@ vehicle::VehicleController& bus(const Call& call) {
 
 Step placeBus(Call& call) {
   if (call.frames() > 0) return Step::Done;
-  engine::Object* target = call.world().findPath(call.word(0)).get();
-  if (target == nullptr) call.fail("no object at '" + call.word(0) + "'");
-  bus(call).teleport(target->position(), target->rotation());
+  engine::Object& target = call.object(0);
+  bus(call).teleport(target.position(), target.rotation());
   return Step::Wait;
 }
 
