@@ -1,6 +1,6 @@
 #include "ads/RewardVideo.h"
 
-#include "gameplay/GamePlay.h"
+#include "ads/RewardReceiver.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
@@ -17,8 +17,7 @@ void RewardVideo::ShowAd() {
   // No video network is wired in yet: every show finds no video loaded.
   engine::log::info("Video is not loaded");
   if (!ck) {
-    std::string scene = world().sceneName();
-    if (scene == "GamePlay") GamePlay::GP->VideoAdNotAvailable();
+    if (RewardReceiver* screen = RewardReceiver::live(world())) screen->receiveVideoNotAvailable();
   }
   RequestRewardBasedVideo();
 }

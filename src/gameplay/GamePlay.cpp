@@ -27,6 +27,8 @@ using engine::Prefs;
 engine::Ref<GamePlay> GamePlay::GP;
 
 void GamePlay::awake() {
+  // First, so that a failure further down still leaves the screen reachable for rewards.
+  RewardReceiver::add(*this);
   DashboardGearKiv::installReverseLight();
   soundnumbr = engine::Random::range(0, 7);
   LoadLevel();
@@ -87,6 +89,12 @@ void GamePlay::parkingPointLogicStart() {
   Prefs::setInt(keys::RestartLevel, k);
   group->child(static_cast<std::size_t>(k))->setActive(true);
 }
+
+void GamePlay::onDestroy() { RewardReceiver::remove(*this); }
+
+void GamePlay::receiveReward() { RewardeResult(); }
+void GamePlay::receiveVideoNotAvailable() { VideoAdNotAvailable(); }
+void GamePlay::showVideoNotPanel() { VideoNotPanel->setActive(true); }
 
 void GamePlay::start() {
   int tutorials = Prefs::getInt(keys::GSFT);

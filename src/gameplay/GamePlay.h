@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "ads/RewardReceiver.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
@@ -20,7 +21,7 @@ class Slider;
 class Text;
 }  // namespace engine
 
-class GamePlay : public engine::Behaviour {
+class GamePlay : public engine::Behaviour, public RewardReceiver {
  public:
   using ObjectRef = engine::Ref<engine::Object>;
   using SpritePtr = std::shared_ptr<engine::Sprite>;
@@ -87,6 +88,12 @@ class GamePlay : public engine::Behaviour {
   // Engine steps.
   void awake() override;
   void start() override;
+  void onDestroy() override;
+
+  // Rewards and "no video" reach the screen through RewardReceiver.
+  void receiveReward() override;
+  void receiveVideoNotAvailable() override;
+  void showVideoNotPanel() override;
 
   // Level building and the HUD.
   void LoadLevel();

@@ -1,0 +1,43 @@
+#include "ads/RewardReceiver.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/World.h"
+
+std::vector<engine::Ref<engine::Component>>& RewardReceiver::registry() {
+  static std::vector<engine::Ref<engine::Component>> screens;
+  return screens;
+}
+
+void RewardReceiver::add(engine::Component& screen) {
+  assert(dynamic_cast<RewardReceiver*>(&screen) != nullptr && "RewardReceiver::add: the screen must derive from RewardReceiver");
+  remove(screen);
+  registry().emplace_back(&screen);
+}
+
+void RewardReceiver::remove(engine::Component& screen) {
+  engine::Ref<engine::Component> ref(&screen);
+  auto& screens = registry();
+  // Entries of screens already gone are dropped here too.
+  std::erase_if(screens, [&](const engine::Ref<engine::Component>& r) { return r == ref || !r; });
+}
+
+RewardReceiver* RewardReceiver::live(const engine::World& world) {
+  const engine::Scene* loaded = world.activeScene();
+  if (loaded == nullptr) return nullptr;
+  auto& screens = registry();
+  for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+    engine::Component* c = it->get();
+    if (c == nullptr || &c->world() != &world || c->object().root().scene() != loaded) continue;
+    if (auto* receiver = dynamic_cast<RewardReceiver*>(c)) return receiver;
+  }
+  return nullptr;
+}
+
+std::size_t RewardReceiver::count() {
+  auto& screens = registry();
+  return static_cast<std::size_t>(std::count_if(screens.begin(), screens.end(), [](const auto& r) { return bool(r); }));
+}

@@ -1,0 +1,17 @@
+#include "AdsTestKit.h"
+
+#include "platform/engine/Object.h"
+#include "platform/engine/TypeRegistry.h"
+
+ENGINE_COMPONENT(adstest::FixtureScreen, "TestRewardScreen", nullptr)
+
+namespace adstest {
+
+FixtureScreen* loadScreenScene(engine::World& world, const std::string& name, bool withScreen) {
+  std::string objects = withScreen ? R"([{"name": "Screen", "components": [{"type": "TestRewardScreen"}]}])" : "[]";
+  world.loadSceneFromText(R"({"objects": )" + objects + "}", name + ".json");
+  engine::Ref<engine::Object> screen = world.find("Screen");
+  return screen ? screen->getComponentPtr<FixtureScreen>() : nullptr;
+}
+
+}  // namespace adstest
