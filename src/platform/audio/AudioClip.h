@@ -1,9 +1,7 @@
 #pragma once
-// A sound: mono samples at a sample rate, by name. The game's clips are
-// synthesised by ClipSynth at first use, so there are no sound files to
-// ship or lose: "engine" (loop), "horn", "crash1".."crash7", "warning"
-// (loop), "finish", "start", "life", "cash", "color", "click", "music"
-// (loop). Scene files name them ("clip": "horn").
+// A sound: mono samples at a sample rate, by name. Clips are synthesised
+// at first use by the makers registered with ClipSynth (the game's own are
+// in content/GameSounds.h). Scene files name them ("clip": "horn").
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,13 @@
 #include "platform/ui/SpriteAtlas.h"
 
 #include <algorithm>
+#include <future>
 #include <numeric>
+#include <stdexcept>
 
 #include "platform/engine/Log.h"
 #include "platform/ui/SdfPainter.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/SpriteArt.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -27,6 +28,15 @@ constexpr int kAtlasWidth = 1024;
 // Room around each tile, filled with copies of its edge pixels, so linear
 // filtering and the smaller mip levels never pull in a neighbour.
 constexpr int kPadding = 4;
+
+struct Painters {
+  std::vector<SpriteAtlas::Painter> list;
+  bool built = false;
+};
+Painters& painters() {
+  static Painters p;
+  return p;
+}
 }  // namespace
 
 const SpriteAtlas& SpriteAtlas::instance() {
@@ -34,8 +44,26 @@ const SpriteAtlas& SpriteAtlas::instance() {
   return atlas;
 }
 
+void SpriteAtlas::addPainter(Painter painter) {
+  if (painters().built)
+    throw std::logic_error(
+        "SpriteAtlas::addPainter after the atlas was built; register painters at start-up, before any sprite is "
+        "looked up");
+  painters().list.push_back(painter);
+}
+
 SpriteAtlas::SpriteAtlas() {
-  SpriteArt::paintAll(*this);
+  painters().built = true;
+  {
+    SdfPainter t(16, 16);
+    t.fill([](glm::vec2) { return -100.f; }, glm::vec4(1.f));
+    add("white", t);
+  }
+  // The painters are independent; painting them side by side keeps start-up short.
+  std::vector<std::future<void>> running;
+  for (Painter painter : painters().list)
+    running.push_back(std::async(std::launch::async, painter, std::ref(*this)));
+  for (auto& r : running) r.get();
   pack();
   m_white = find("white");
 }

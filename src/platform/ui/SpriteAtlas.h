@@ -1,7 +1,10 @@
 #pragma once
-// The one UI atlas: every sprite tile painted by SpriteArt, packed into one
-// RGBA image (premultiplied alpha) that the UI renderer uploads once. Built
-// on first use, on the main thread; the sprites live as long as the process.
+// The one UI atlas: every sprite tile painted by the registered painters,
+// packed into one RGBA image (premultiplied alpha) that the UI renderer
+// uploads once. Game content registers its painters at start-up (addPainter);
+// the atlas is built on first use, on the main thread, running the painters
+// side by side, and the sprites live as long as the process. The atlas paints
+// "white" itself, for untextured rectangles.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +22,11 @@ class SdfPainter;
 
 class SpriteAtlas {
  public:
+  using Painter = void (*)(SpriteAtlas&);
   static const SpriteAtlas& instance();
+  // Before the first instance() only: a painter added later could never be
+  // seen, so that is a programmer error (std::logic_error).
+  static void addPainter(Painter painter);
 
   int width() const { return m_width; }
   int height() const { return m_height; }

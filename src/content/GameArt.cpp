@@ -1,8 +1,7 @@
-#include "platform/ui/SpriteArt.h"
+#include "content/GameArt.h"
 
 #include <array>
 #include <functional>
-#include <future>
 #include <glm/gtc/constants.hpp>
 #include <string>
 #include <vector>
@@ -10,10 +9,12 @@
 #include "platform/ui/SdfPainter.h"
 #include "platform/ui/SpriteAtlas.h"
 
-namespace engine {
+namespace content {
 
 namespace {
 
+using engine::SdfPainter;
+using engine::SpriteAtlas;
 using P = SdfPainter;
 using glm::vec2;
 using glm::vec4;
@@ -88,16 +89,13 @@ float letterR(vec2 p, vec2 c, float s) {
 
 }  // namespace
 
-void SpriteArt::paintAll(SpriteAtlas& atlas) {
-  // The groups are independent; painting them side by side keeps start-up short.
-  void (*const groups[])(SpriteAtlas&) = {buttons,     panels, drivingControls,
-                                          gearButtons, glyphs, colouredIcons};
-  std::vector<std::future<void>> running;
-  for (auto* group : groups) running.push_back(std::async(std::launch::async, group, std::ref(atlas)));
-  for (auto& r : running) r.get();
+void GameArt::registerAll() {
+  // The groups are independent; the atlas paints them side by side.
+  for (auto* group : {buttons, panels, drivingControls, gearButtons, glyphs, colouredIcons})
+    SpriteAtlas::addPainter(group);
 }
 
-void SpriteArt::buttons(SpriteAtlas& atlas) {
+void GameArt::buttons(SpriteAtlas& atlas) {
   for (const Palette& c : kPalettes) {
     {
       P t(160, 160);
@@ -114,7 +112,7 @@ void SpriteArt::buttons(SpriteAtlas& atlas) {
   }
 }
 
-void SpriteArt::panels(SpriteAtlas& atlas) {
+void GameArt::panels(SpriteAtlas& atlas) {
   {
     P t(192, 192);
     auto body = [](vec2 p) { return P::box(p, vec2(96.f, 92.f), vec2(78.f, 76.f), 40.f); };
@@ -151,11 +149,6 @@ void SpriteArt::panels(SpriteAtlas& atlas) {
     atlas.add("circle_white", t);
   }
   {
-    P t(16, 16);
-    t.fill([](vec2) { return -100.f; }, kWhite);
-    atlas.add("white", t);
-  }
-  {
     P t(128, 128);
     t.paint([](vec2 p) { return P::circle(p, vec2(64.f), 63.f); },
             [](vec2 p) {
@@ -175,7 +168,7 @@ void SpriteArt::panels(SpriteAtlas& atlas) {
   }
 }
 
-void SpriteArt::drivingControls(SpriteAtlas& atlas) {
+void GameArt::drivingControls(SpriteAtlas& atlas) {
   // Pedals: a metal plate with a rubber pad and ridges, rimmed in the
   // colour of what they do.
   auto pedal = [&](const char* name, int w, int h, unsigned rim, int ridges) {
@@ -242,7 +235,7 @@ void SpriteArt::drivingControls(SpriteAtlas& atlas) {
   }
 }
 
-void SpriteArt::gearButtons(SpriteAtlas& atlas) {
+void GameArt::gearButtons(SpriteAtlas& atlas) {
   const Palette on[2] = {{"d", 0x8be866, 0x3fbf3f, 0x2a8a2e}, {"r", 0xff8a8a, 0xef4444, 0xa82020}};
   const Palette off = {"off", 0x66757f, 0x3e4a52, 0x232b30};
   for (int letter = 0; letter < 2; ++letter)
@@ -260,7 +253,7 @@ void SpriteArt::gearButtons(SpriteAtlas& atlas) {
     }
 }
 
-void SpriteArt::glyphs(SpriteAtlas& atlas) {
+void GameArt::glyphs(SpriteAtlas& atlas) {
   glyph(atlas, "icon_pause", [](vec2 p) {
     return std::min(P::box(p, vec2(45.f, 64.f), vec2(12.f, 36.f), 6.f),
                     P::box(p, vec2(83.f, 64.f), vec2(12.f, 36.f), 6.f));
@@ -332,7 +325,7 @@ void SpriteArt::glyphs(SpriteAtlas& atlas) {
   });
 }
 
-void SpriteArt::colouredIcons(SpriteAtlas& atlas) {
+void GameArt::colouredIcons(SpriteAtlas& atlas) {
   {
     P t(128, 128);
     auto shackle = [](vec2 p) {
@@ -471,4 +464,4 @@ void SpriteArt::colouredIcons(SpriteAtlas& atlas) {
   }
 }
 
-}  // namespace engine
+}  // namespace content

@@ -1,0 +1,16 @@
+#pragma once
+// The game's generated content (sprites, sounds, textures), handed to the
+// platform's machinery. registerAll() runs once, during static
+// initialisation of the program (GameContent.cpp), so the game, the tests
+// and the benchmarks all see the same content before main() starts and
+// before any sprite, clip or texture is looked up. Calling it again does
+// nothing.
+
+namespace content {
+
+class GameContent {
+ public:
+  static void registerAll();
+};
+
+}  // namespace content
