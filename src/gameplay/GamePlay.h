@@ -12,6 +12,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/TemplateRef.h"
 
 namespace engine {
 class Material;
@@ -62,7 +63,7 @@ class GamePlay : public engine::Behaviour, public RewardReceiver {
   ObjectRef GameMap;
   bool DeveloperCheck = false;
   int CurrentLevel = 0;
-  std::vector<ObjectRef> Levels;  // templates, by level index
+  std::vector<engine::TemplateRef> Levels;  // by level index, loaded when played
   ObjectRef PlayerPosition;       // creation step
   ObjectRef _MainCamera;          // start step
   ObjectRef KivReverseLight;      // start step

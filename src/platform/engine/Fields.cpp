@@ -8,6 +8,7 @@
 namespace engine {
 
 void LoadContext::push(std::string_view key) { m_path.push_back("." + std::string(key)); }
+void LoadContext::pushQuoted(std::string_view key) { m_path.push_back("[\"" + std::string(key) + "\"]"); }
 void LoadContext::push(std::size_t index) { m_path.push_back("[" + std::to_string(index) + "]"); }
 
 std::string LoadContext::jsonPath() const {

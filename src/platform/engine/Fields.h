@@ -62,6 +62,8 @@ class LoadContext {
 
   void push(std::string_view key);
   void push(std::size_t index);
+  // A key holding '.' or '/' (an override path), written ["key"] in the JSON path.
+  void pushQuoted(std::string_view key);
   void pop() { m_path.pop_back(); }
   std::string jsonPath() const;
   [[noreturn]] void fail(const std::string& message) const;

@@ -19,7 +19,8 @@ bool allDigits(std::string_view s) {
 }
 
 const std::set<std::string, std::less<>> kObjectKeys = {"name",  "tag",      "active",     "position", "rotation",
-                                                        "scale", "children", "components", "template"};
+                                                        "scale", "children", "components", "template",
+                                                        "overrides"};
 
 }  // namespace
 
@@ -201,6 +202,77 @@ Object& World::loadTemplate(const std::string& assetPath) {
   return ref;
 }
 
+bool World::loadObjectProperty(Object& o, std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
+  if (key == "name") {
+    FieldTraits<std::string>::load(o.m_name, v, ctx);
+  } else if (key == "tag") {
+    FieldTraits<std::string>::load(o.m_tag, v, ctx);
+  } else if (key == "active") {
+    FieldTraits<bool>::load(o.m_active, v, ctx);
+  } else if (key == "position") {
+    FieldTraits<glm::vec3>::load(o.m_localPosition, v, ctx);
+  } else if (key == "rotation") {
+    FieldTraits<glm::quat>::load(o.m_localRotation, v, ctx);
+  } else if (key == "scale") {
+    if (v.is_number())
+      o.m_localScale = glm::vec3(loadFloat(v, ctx));
+    else
+      FieldTraits<glm::vec3>::load(o.m_localScale, v, ctx);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void World::applyOverrides(Object& o, const nlohmann::json& overrides, LoadContext& ctx) {
+  // Keys: "[Child/Path/]Component.field" sets a field of that object's first
+  // component of the type; "[Child/Path/]Child.property" sets name, tag,
+  // active, position, rotation or scale of a named child. A component type
+  // wins over a child of the same name.
+  static const char* kForm = "an override key is \"[Child/Path/]Component.field\" or \"[Child/Path/]Child.position\"";
+  if (!overrides.is_object()) ctx.fail(std::string("expected an object; ") + kForm);
+  for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+    const std::string& key = it.key();
+    ctx.pushQuoted(key);
+    auto slash = key.rfind('/');
+    std::string_view last = slash == std::string::npos ? std::string_view(key) : std::string_view(key).substr(slash + 1);
+    auto dot = last.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == last.size()) ctx.fail(kForm);
+    std::string_view target = last.substr(0, dot);
+    std::string_view member = last.substr(dot + 1);
+    Object* owner = &o;
+    if (slash != std::string::npos) {
+      owner = o.findChild(std::string_view(key).substr(0, slash)).get();
+      if (owner == nullptr)
+        ctx.fail("'" + o.name() + "' has no child '" + key.substr(0, slash) + "'");
+    }
+    Component* comp = nullptr;
+    for (const auto& c : owner->m_components)
+      if (c->m_type != nullptr && c->m_type->name == target) {
+        comp = c.get();
+        break;
+      }
+    if (comp != nullptr) {
+      if (member == "enabled") {
+        FieldTraits<bool>::load(comp->m_enabled, it.value(), ctx);
+      } else {
+        const FieldInfo* f = comp->m_type->findField(member);
+        if (f == nullptr) ctx.fail(std::string(target) + " has no field '" + std::string(member) + "'");
+        f->load(*comp, it.value(), ctx);
+      }
+    } else if (Object* child = owner->findChild(target).get(); child != nullptr) {
+      if (!loadObjectProperty(*child, member, it.value(), ctx))
+        ctx.fail("an object has no property '" + std::string(member) +
+                 "' (name, tag, active, position, rotation or scale)");
+    } else if (TypeRegistry::instance().find(target) != nullptr) {
+      ctx.fail("'" + owner->name() + "' has no " + std::string(target) + " component");
+    } else {
+      ctx.fail("'" + owner->name() + "' has no component or child named '" + std::string(target) + "'");
+    }
+    ctx.pop();
+  }
+}
+
 std::unique_ptr<Object> World::buildObject(const nlohmann::json& j, LoadContext& ctx, Object* parent,
                                            bool prototype) {
   if (!j.is_object()) ctx.fail("expected an object");
@@ -238,36 +310,16 @@ std::unique_ptr<Object> World::buildObject(const nlohmann::json& j, LoadContext&
     o.reset(&newObject(j["name"].get<std::string>(), prototype));
     o->m_parent = parent;
   }
-  if (j.contains("name")) o->m_name = j["name"].get<std::string>();
-
-  if (j.contains("tag")) {
-    ctx.push("tag");
-    FieldTraits<std::string>::load(o->m_tag, j["tag"], ctx);
-    ctx.pop();
-  }
-  if (j.contains("active")) {
-    ctx.push("active");
-    FieldTraits<bool>::load(o->m_active, j["active"], ctx);
-    ctx.pop();
-  }
-  if (j.contains("position")) {
-    ctx.push("position");
-    FieldTraits<glm::vec3>::load(o->m_localPosition, j["position"], ctx);
-    ctx.pop();
-  }
-  if (j.contains("rotation")) {
-    ctx.push("rotation");
-    FieldTraits<glm::quat>::load(o->m_localRotation, j["rotation"], ctx);
-    ctx.pop();
-  }
-  if (j.contains("scale")) {
-    ctx.push("scale");
-    if (j["scale"].is_number()) {
-      float s = loadFloat(j["scale"], ctx);
-      o->m_localScale = glm::vec3(s);
-    } else {
-      FieldTraits<glm::vec3>::load(o->m_localScale, j["scale"], ctx);
+  for (const char* key : {"name", "tag", "active", "position", "rotation", "scale"})
+    if (j.contains(key)) {
+      ctx.push(key);
+      loadObjectProperty(*o, key, j[key], ctx);
+      ctx.pop();
     }
+  if (j.contains("overrides")) {
+    ctx.push("overrides");
+    if (!j.contains("template")) ctx.fail("only an object made from a template takes \"overrides\"");
+    applyOverrides(*o, j["overrides"], ctx);
     ctx.pop();
   }
 

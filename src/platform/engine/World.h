@@ -242,6 +242,10 @@ class World {
   void destroyHooks(Object& object);
   Object& cloneTree(const Object& original, Object* parent, CloneMap& map, bool prototype);
   static void copyTreeFields(const Object& original, Object& copy, const CloneMap& map);
+  // Scene-data keys of an object: name, tag, active, position, rotation, scale.
+  static bool loadObjectProperty(Object& o, std::string_view key, const nlohmann::json& value, LoadContext& ctx);
+  // "overrides" of an object made from a template; see docs/levels.md.
+  static void applyOverrides(Object& o, const nlohmann::json& overrides, LoadContext& ctx);
   void addRoot(std::unique_ptr<Object> o, Scene* scene);
   std::unique_ptr<Object> detach(Object& o);
 
