@@ -1843,59 +1843,10 @@ def game_play_scene():
 
 
 # ----------------------------------------------------------------------------
-# Build list and placeholder scenes.
-
-BUILD_ORDER = [
-    ("Splash", "scenes/splash.json"),
-    ("MainMenu", "scenes/main_menu.json"),
-    ("LevelSelection", "scenes/level_selection.json"),
-    ("GamePlay", "scenes/game_play.json"),
-    ("BodyShop", "scenes/body_shop.json"),
-]
-
-
-def placeholder_scene(name, title):
-    """A temporary stand-in until the real screen exists: a title and a button
-    into play. The button borrows GamePlay's next-level operation from a
-    controller that is never activated (so it builds nothing)."""
-    return {"name": name, "objects": [
-        obj("Main Camera", tag="MainCamera", pos=[0, 1, -10], comps=[{"type": "Camera"}]),
-        obj("SceneLink", active=False, comps=[{"type": "GamePlay"}]),
-        obj("Canvas", comps=[rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))], children=[
-            ui("Backdrop", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), comps=[image("white", color="#1d3250")]),
-            label("Title", title, (0.5, 0.5), (0, 160), (1400, 120), 80, "#ffd23f"),
-            label("Note", "(temporary screen)", (0.5, 0.5), (0, 60), (1000, 60), 34, "#ffffff", 1, False),
-            ui("Play", anchor=(0.5, 0.5), pos=(0, -120), size=(420, 150),
-               comps=[image("button_green"), button([call("NextBtn", target="SceneLink")])],
-               children=[ui("Label", size=(380, 120), comps=[text("PLAY", 56)])]),
-        ]),
-    ]}
-
-
-def build_list(existing):
-    scenes = []
-    seen = {}
-    if existing:
-        for e in existing.get("scenes", []):
-            seen[e["name"]] = e["file"]
-    for name, default in BUILD_ORDER:
-        scenes.append({"name": name, "file": seen.get(name, default)})
-    for name, f in seen.items():
-        if name not in dict(BUILD_ORDER):
-            scenes.append({"name": name, "file": f})
-    return {"scenes": scenes}
-
-
-# ----------------------------------------------------------------------------
 
 
 def dump(data):
     return json.dumps(data, indent=1, ensure_ascii=False) + "\n"
-
-
-def dump_build_list(bl):
-    rows = ",\n".join("    " + json.dumps(e) for e in bl["scenes"])
-    return '{\n  "scenes": [\n' + rows + "\n  ]\n}\n"
 
 
 def main():
@@ -1920,21 +1871,12 @@ def main():
     for i, plan in enumerate(LEVELS):
         out["templates/levels/level_%02d.json" % (i + 1)] = make_level(i, plan)
     out["scenes/game_play.json"] = game_play_scene()
-    bl_path = args.assets / "build_list.json"
-    existing = json.loads(bl_path.read_text()) if bl_path.exists() else None
-    bl = build_list(existing)
-    out["build_list.json"] = bl
-    for e in bl["scenes"]:
-        p = args.assets / e["file"]
-        if not p.exists() and e["file"] not in out:
-            titles = {"MainMenu": "BUS PARKING", "LevelSelection": "SELECT LEVEL", "BodyShop": "PAINT SHOP",
-                      "Splash": "BUS PARKING"}
-            out[e["file"]] = placeholder_scene(e["name"], titles.get(e["name"], e["name"]))
+    # The build list and the menu scenes are written by tools/make_menus.py.
 
     changed = []
     for rel, data in out.items():
         p = args.assets / rel
-        text_out = dump_build_list(data) if rel == "build_list.json" else dump(data)
+        text_out = dump(data)
         if p.exists() and p.read_text() == text_out:
             continue
         changed.append(rel)

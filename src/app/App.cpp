@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "app/Systems.h"
 #include "app/Window.h"
+#include "menus/MenuNavigation.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -216,7 +217,8 @@ int App::start() {
 
 bool App::pauseKeys() {
   engine::Input& in = m_world->input();
-  if (!m_cl.headless && in.keyDown("escape")) return false;
+  // A menu with a back button takes Escape for it; elsewhere it quits.
+  if (!m_cl.headless && in.keyDown("escape") && !MenuNavigation::takesEscape(*m_world)) return false;
   if (in.keyDown("p")) {
     bool shift = in.key("left shift") || in.key("right shift");
     if (shift) {

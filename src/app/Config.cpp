@@ -82,10 +82,8 @@ Config::Config() {
   adNetwork.placeholderDevice = "0000000000000000000000000000000F";
   videoNetwork.gameId = "test-video-game-0000";
   analytics.gameKey = "test-analytics-key-0000";
-  links.storePage = "http://localhost/store/apps/details";
-  links.developerPage = "http://localhost/developer";
-  links.socialPage = "http://localhost/social";
-  links.privacyPolicy = "http://localhost/privacy-policy.html";
+  // The outbound addresses have no built-in value: they live only in the
+  // config file, and an empty one is refused when a button asks for it.
 }
 
 nlohmann::json Config::toJson() const {

@@ -9,6 +9,7 @@
 #include "ads/AdsManagerKiv.h"
 #include "gameplay/DashboardGearKiv.h"
 #include "gameplay/SceneQueries.h"
+#include "menus/DrivingSettings.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -105,8 +106,7 @@ void GamePlay::start() {
   ChangeController(Prefs::getInt(keys::MyControls));
   _MainCamera = world().findWithTag("PlayerCam");
   KivReverseLight = world().findWithTag("Rlight")->child(0);
-  AudioSlider->setValue(Prefs::getFloat(keys::AudioListenerValue));
-  engine::AudioListener::setVolume(AudioSlider->value());
+  DrivingSettings::applyStoredVolume(*this);
   Prefs::setInt(keys::restartlevelCopy, Prefs::getInt(keys::CurrentLevel));
   Prefs::setInt(keys::LastLevel, Prefs::getInt(keys::CurrentLevel) + 1);
   SteeringMoveValue->setValue(Prefs::getFloat(keys::SteeringMoveValue));
@@ -114,11 +114,7 @@ void GamePlay::start() {
   _MainCamera->getComponent<engine::Camera>()->setFieldOfView(cmeraSlider->value());
   if (assignMat) Assigningbusmaterials();
   Prefs::setInt(keys::Rev, 0);
-  if (Prefs::getInt(keys::shadow) == 1) {
-    shadowsOFF_Btn();
-  } else {
-    shadowsON_Btn();
-  }
+  DrivingSettings::applyStoredShadows(*this);
   engine::Ref<engine::Object> bus = world().find("PlayerCar(Clone)");
   bus->child(0)->setActive(true);
   bus->child(1)->setActive(false);

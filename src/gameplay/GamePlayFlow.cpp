@@ -6,10 +6,9 @@
 #include "ads/AdsManagerKiv.h"
 #include "ads/RewardVideo.h"
 #include "gameplay/GamePlay.h"
-#include "platform/engine/Application.h"
+#include "menus/OutboundLinks.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "state/Keys.h"
 
@@ -40,9 +39,7 @@ void GamePlay::ShowRateuspanel() {
 
 void GamePlay::RateUS() {
   Prefs::setInt(keys::RateUS, 1);
-  // The store's details page of this app: ".../store/apps/details?id=<package>".
-  std::string page = engine::Settings::instance().getString("links.storePage", "https://play.example.com/store/apps/details");
-  engine::Application::openUrl(page + "?id=" + engine::Application::encodeQueryValue(engine::Application::identifier()));
+  OutboundLinks::openStoreDetails();
 }
 
 void GamePlay::PauseBtn() {

@@ -2,6 +2,7 @@
 // sensitivity, volume) and the gears, camera views, mirrors and field of view.
 
 #include "gameplay/GamePlay.h"
+#include "menus/DrivingSettings.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -19,60 +20,32 @@
 
 using engine::Prefs;
 
-void GamePlay::ChangeController(int index) {
-  auto& steering = vehicle::SteeringSettings::shared();
-  switch (index) {
-    case 0:
-      steering.tilt = false;
-      steering.wheel = true;
-      UIButtons->setSprite(UI_buttonD_off);
-      SteeringButton->setSprite(Steer_buttonR_on);
-      Prefs::setInt(keys::MyControls, 0);
-      break;
-    case 1:
-      steering.tilt = false;
-      steering.wheel = false;
-      UIButtons->setSprite(UI_buttonD_on);
-      SteeringButton->setSprite(Steer_buttonR_off);
-      Prefs::setInt(keys::MyControls, 1);
-      break;
-    case 2:
-      steering.tilt = false;
-      steering.wheel = true;
-      break;
-    default:
-      break;
-  }
-}
+void GamePlay::ChangeController(int index) { DrivingSettings::changeController(*this, index); }
 
+// In play the shadow choice also picks the camera's rendering path, and the
+// light is always there (no shadowcheck as on the settings screen).
 void GamePlay::shadowsOFF_Btn() {
   _MainCamera->getComponent<engine::Camera>()->setRenderingPath(engine::RenderingPath::VertexLit);
-  directionlight->getComponent<engine::Light>()->setShadowStrength(0.f);
-  ShadowON->setSprite(ON_Shadow_off);
-  ShadowOFF->setSprite(OFF_Shadow_on);
-  Prefs::setInt(keys::shadow, 1);
+  DrivingSettings::setShadowStrength(*directionlight, false);
+  DrivingSettings::showShadows(*this, false);
 }
 
 void GamePlay::shadowsON_Btn() {
   _MainCamera->getComponent<engine::Camera>()->setRenderingPath(engine::RenderingPath::Default);
-  directionlight->getComponent<engine::Light>()->setShadowStrength(0.5f);
-  ShadowON->setSprite(ON_Shadow_on);
-  ShadowOFF->setSprite(OFF_Shadow_off);
-  Prefs::setInt(keys::shadow, 0);
+  DrivingSettings::setShadowStrength(*directionlight, true);
+  DrivingSettings::showShadows(*this, true);
 }
 
 void GamePlay::PlayWithCamera() {
   _MainCamera->getComponent<engine::Camera>()->setRenderingPath(engine::RenderingPath::Default);
 }
 
+// A change made in play lasts for this scene only: nothing is stored.
 void GamePlay::SteeringMoveSpeed() {
   vehicle::VehicleController::registered->highSpeedSteerSpeed = SteeringMoveValue->value();
 }
 
-void GamePlay::AudioSliderValue() {
-  Prefs::setFloat(keys::AudioListenerValue, AudioSlider->value());
-  engine::AudioListener::setVolume(Prefs::getFloat(keys::AudioListenerValue));
-}
+void GamePlay::AudioSliderValue() { DrivingSettings::storeVolume(*this); }
 
 void GamePlay::ChangeGear() { vehicle::DashboardGear::registered->applyLever(); }
 

@@ -6,6 +6,7 @@
 
 #include "GameplayTestKit.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/VehicleController.h"
@@ -230,9 +231,11 @@ TEST_F(GamePlayTest, RatePanelOpensUntilTheRateButtonIsPressed) {
   GamePlay::GP->ShowRateuspanel();
   EXPECT_TRUE(active("HUD/RatePanel"));
   find("HUD/RatePanel").setActive(false);
+  engine::Settings::instance().setString("links.storePage", "https://store.test/apps/details");
   GamePlay::GP->RateUS();
   EXPECT_EQ(Prefs::getInt(keys::RateUS), 1);
-  EXPECT_NE(engine::Application::openedUrls().back().find("/store/apps/details?id="), std::string::npos);
+  ASSERT_FALSE(engine::Application::openedUrls().empty());
+  EXPECT_NE(engine::Application::openedUrls().back().find("/apps/details?id="), std::string::npos);
   GamePlay::GP->ShowRateuspanel();
   EXPECT_FALSE(active("HUD/RatePanel"));
 }

@@ -21,10 +21,10 @@ const std::string& Application::identifier() { return state().identifier; }
 void Application::setIdentifier(std::string id) { state().identifier = std::move(id); }
 
 bool Application::openUrl(std::string_view url) {
-  // Only web addresses: a file: or custom-scheme address from a settings file
-  // must not start programs on the player's device.
-  if (!(url.starts_with("https://") || url.starts_with("http://"))) {
-    log::error("refusing to open '" + std::string(url) + "': only http and https addresses are opened");
+  // Only secure web addresses: a file:, custom-scheme or plain-http address
+  // from a settings file must not start programs or leak the visit.
+  if (!url.starts_with("https://") || url.size() == 8) {
+    log::error("refusing to open '" + std::string(url) + "': only https addresses are opened");
     return false;
   }
   for (char c : url)
@@ -34,6 +34,9 @@ bool Application::openUrl(std::string_view url) {
     }
   State& s = state();
   s.opened.emplace_back(url);
+  // Logged whether or not it opens: without a handler (headless runs) the
+  // line is all there is, and scripts expect it.
+  log::info("opening " + s.opened.back());
   if (s.handler) s.handler(s.opened.back());
   return true;
 }

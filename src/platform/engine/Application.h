@@ -14,9 +14,10 @@ class Application {
   static const std::string& identifier();
   static void setIdentifier(std::string id);
 
-  // Opens an http or https address with the system's handler (the app sets
-  // one in window mode); other schemes are refused with a log line. Every
-  // address asked for is remembered, for scripts and tests.
+  // Opens an https address with the system's handler (the app sets one in
+  // window mode; headless runs have none, so nothing opens), after the log
+  // line "opening <address>". Anything else is refused with a log line.
+  // Every address opened is remembered, for scripts and tests.
   static bool openUrl(std::string_view url);
   static void setUrlHandler(std::function<void(const std::string&)> handler);
   static const std::vector<std::string>& openedUrls();

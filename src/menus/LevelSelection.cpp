@@ -1,0 +1,201 @@
+#include "menus/LevelSelection.h"
+
+#include <string>
+
+#include "ads/AdsManagerKiv.h"
+#include "ads/RewardVideo.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Text.h"
+#include "state/Keys.h"
+
+using engine::Prefs;
+
+engine::Ref<LevelSelection> LevelSelection::instane;
+
+namespace {
+constexpr int kMainMenuIndex = 1;
+constexpr int kAfterSelectionIndex = 3;
+
+// The interstitial of a screen change. The ads manager lives on the persistent
+// object made by the splash; a run started on a later scene has none, and the
+// screen change must not depend on an ad.
+void showInterstitial() {
+  if (AdsManagerKiv::instance)
+    AdsManagerKiv::instance->ShowInterstitial();
+  else
+    engine::log::warning("no ads manager in this run: interstitial skipped");
+}
+}  // namespace
+
+void LevelSelection::awake() {
+  instane = engine::Ref<LevelSelection>(this);
+  world().time().timeScale = 1.f;
+  refreshLevelButtons();
+  ValueChangeCheck();
+}
+
+void LevelSelection::start() {
+  lastPlayedlevel->setText(std::string(kLastPlayedPrefix) + std::to_string(Prefs::getInt(keys::LastLevel)));
+}
+
+void LevelSelection::refreshLevelButtons() {
+  const int count = static_cast<int>(Buttons_Levels.size());
+  unlockLevels = Prefs::getInt(keys::LockLevels);
+  if (unlockLevels >= count) unlockLevels = count - 1;
+  // The first level is never locked, whatever a damaged store holds.
+  if (unlockLevels < 0) unlockLevels = 0;
+  for (int i = 0; i <= unlockLevels; ++i) {
+    Buttons_Levels[i]->child(1)->setActive(false);
+    Buttons_Levels[i]->child(2)->setActive(false);
+  }
+  int lock = Prefs::getInt(keys::LockLevels);
+  if (lock <= kLastRewardableLock && lock + 1 >= 0 && lock + 1 < count)
+    Buttons_Levels[lock + 1]->child(2)->setActive(true);
+}
+
+// A locked level stays locked whatever reaches the button (a keyboard or
+// controller press passes under the lock mark); the next one to unlock offers
+// the video instead.
+void LevelSelection::CurrentLevel(int LoadLevel) {
+  if (LoadLevel > unlockLevels) {
+    engine::log::info("level " + std::to_string(LoadLevel + 1) + " is locked");
+    if (LoadLevel == unlockLevels + 1 && Prefs::getInt(keys::LockLevels) <= kLastRewardableLock)
+      VideoPanel->setActive(true);
+    return;
+  }
+  Prefs::setInt(keys::CurrentLevel, LoadLevel);
+  uipattrenpanel->setActive(true);
+}
+
+void LevelSelection::PlayBtn(int CurrentLevel) { Prefs::setInt(keys::CurrentLevel, CurrentLevel); }
+
+// The load is asked for before the ad, so a missing ads manager cannot keep
+// the player on this screen.
+void LevelSelection::SelectedLevel(int ui) {
+  Prefs::setInt(keys::UIPattern, ui);
+  world().loadScene(kAfterSelectionIndex);
+  showInterstitial();
+}
+
+void LevelSelection::showFirstPage() {
+  RightArrow->setActive(true);
+  Dot1->setSprite(GreenDot);
+  Dot2->setSprite(GrayDOt);
+  LeftArrow->setActive(false);
+}
+
+void LevelSelection::showSecondPage() {
+  RightArrow->setActive(false);
+  Dot1->setSprite(GrayDOt);
+  LeftArrow->setActive(true);
+  Dot2->setSprite(GreenDot);
+}
+
+void LevelSelection::ScrollerGoRight() {
+  mainSlider->setHorizontalNormalizedPosition(1.f);
+  showSecondPage();
+}
+
+void LevelSelection::ScrollerGoLeft() {
+  mainSlider->setHorizontalNormalizedPosition(0.f);
+  showFirstPage();
+}
+
+void LevelSelection::ValueChangeCheck() {
+  float position = mainSlider->horizontalNormalizedPosition();
+  if (position <= 0.f)
+    showFirstPage();
+  else if (position >= 1.f)
+    showSecondPage();
+}
+
+void LevelSelection::ShowRewardedVideo(int) {
+  RewardVideo::instance->ShowAd();
+  VideoPanel->setActive(false);
+}
+
+void LevelSelection::RewardSettings() {
+  if (Prefs::getInt(keys::LockLevels) <= kLastRewardableLock)
+    Prefs::setInt(keys::LockLevels, Prefs::getInt(keys::LockLevels) + 1);
+  refreshLevelButtons();
+  VideoPanel->setActive(false);
+}
+
+void LevelSelection::RewardSettingsCash() {
+  Prefs::setInt(keys::HighScore, Prefs::getInt(keys::HighScore) + kCashReward);
+  VideoPanel->setActive(false);
+}
+
+void LevelSelection::SetHighScore() {
+  HighScoreText->setText(std::to_string(Prefs::getInt(keys::HighScore)));
+  world().find("CashSound")->getComponent<engine::AudioSource>()->play();
+}
+
+void LevelSelection::VideoAdNotAvailable() {
+  VideoPanel->setActive(false);
+  VideoNotPanel->setActive(true);
+}
+
+void LevelSelection::BackBS() {
+  world().loadScene(kMainMenuIndex);
+  showInterstitial();
+}
+
+void LevelSelection::PlayGame() { world().loadScene(kAfterSelectionIndex); }
+
+void LevelSelection::showadd() {
+  int shown = Prefs::getInt(keys::ads);
+  if (shown == 0)
+    Prefs::setInt(keys::ads, 1);
+  else if (shown == 1)
+    Prefs::setInt(keys::ads, 0);
+}
+
+engine::Routine LevelSelection::LoadLevelWithRealProgressBar(int a) {
+  loadingScreenBG->setActive(true);
+  ao = world().loadSceneAsync(world().buildList().scenes.at(static_cast<std::size_t>(a)).name);
+  ao->allowSceneActivation = true;
+  while (!ao->isDone()) {
+    fillImage->setFillAmount(ao->progress());
+    // Loading stops at 0.9 until the scene activates: show it full.
+    if (ao->progress() == 0.9f) fillImage->setFillAmount(1.f);
+    co_await engine::nextFrame();
+  }
+}
+
+void describeLevelSelection(engine::TypeBuilder<LevelSelection>& t) {
+  t.field("mainSlider", &LevelSelection::mainSlider)
+      .field("GreenDot", &LevelSelection::GreenDot)
+      .field("GrayDOt", &LevelSelection::GrayDOt)
+      .field("Dot1", &LevelSelection::Dot1)
+      .field("Dot2", &LevelSelection::Dot2)
+      .field("LeftArrow", &LevelSelection::LeftArrow)
+      .field("RightArrow", &LevelSelection::RightArrow)
+      .field("lastPlayedlevel", &LevelSelection::lastPlayedlevel)
+      .field("HighScoreText", &LevelSelection::HighScoreText)
+      .field("Buttons_Levels", &LevelSelection::Buttons_Levels)
+      .field("loadingScreenBG", &LevelSelection::loadingScreenBG)
+      .field("fillImage", &LevelSelection::fillImage)
+      .field("uipattrenpanel", &LevelSelection::uipattrenpanel)
+      .field("VideoNotPanel", &LevelSelection::VideoNotPanel)
+      .field("VideoPanel", &LevelSelection::VideoPanel);
+  t.method("CurrentLevel", &LevelSelection::CurrentLevel)
+      .method("PlayBtn", &LevelSelection::PlayBtn)
+      .method("SelectedLevel", &LevelSelection::SelectedLevel)
+      .method("ScrollerGoRight", &LevelSelection::ScrollerGoRight)
+      .method("ScrollerGoLeft", &LevelSelection::ScrollerGoLeft)
+      .method("ValueChangeCheck", &LevelSelection::ValueChangeCheck)
+      .method("ShowRewardedVideo", &LevelSelection::ShowRewardedVideo)
+      .method("RewardSettings", &LevelSelection::RewardSettings)
+      .method("RewardSettingsCash", &LevelSelection::RewardSettingsCash)
+      .method("SetHighScore", &LevelSelection::SetHighScore)
+      .method("VideoAdNotAvailable", &LevelSelection::VideoAdNotAvailable)
+      .method("BackBS", &LevelSelection::BackBS);
+}
+ENGINE_COMPONENT(LevelSelection, "LevelSelection", describeLevelSelection)

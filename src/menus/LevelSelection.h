@@ -1,0 +1,90 @@
+#pragma once
+// The level selection: a two-page grid of the 30 level buttons with lock and
+// next-unlock marks, the layout choice, the video offer that unlocks one more
+// level, the cash balance and the level last played. `instane` is the live
+// screen for the ad code while this scene is loaded.
+//
+// Each level button has at least three children: child 1 is the lock mark,
+// child 2 the next-unlock mark (shown on the first locked level only).
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+
+namespace engine {
+class AsyncLoad;
+class Image;
+class ScrollView;
+class Sprite;
+class Text;
+template <class T>
+class TypeBuilder;
+}  // namespace engine
+
+class LevelSelection : public engine::Behaviour {
+ public:
+  using ObjectRef = engine::Ref<engine::Object>;
+
+  // Levels 0..28 may still be raised by the video reward; 29 is the last.
+  static constexpr int kLastRewardableLock = 28;
+  static constexpr int kCashReward = 200;
+  static constexpr std::string_view kLastPlayedPrefix = "Your Last Played Level : ";
+
+  engine::Ref<engine::ScrollView> mainSlider;
+  std::shared_ptr<engine::Sprite> GreenDot;
+  std::shared_ptr<engine::Sprite> GrayDOt;
+  engine::Ref<engine::Image> Dot1;
+  engine::Ref<engine::Image> Dot2;
+  ObjectRef LeftArrow;
+  ObjectRef RightArrow;
+  static engine::Ref<LevelSelection> instane;
+  engine::Ref<engine::Text> lastPlayedlevel;
+  engine::Ref<engine::Text> HighScoreText;
+
+ private:
+  int unlockLevels = 0;
+
+ public:
+  std::vector<ObjectRef> Buttons_Levels;
+
+ private:
+  std::shared_ptr<engine::AsyncLoad> ao;
+
+ public:
+  ObjectRef loadingScreenBG;
+  engine::Ref<engine::Image> fillImage;
+  ObjectRef uipattrenpanel;
+  ObjectRef VideoNotPanel;
+  ObjectRef VideoPanel;
+
+  void awake() override;
+  void start() override;
+
+  void CurrentLevel(int LoadLevel);
+  void PlayBtn(int CurrentLevel);
+  void SelectedLevel(int ui);
+  void ScrollerGoRight();
+  void ScrollerGoLeft();
+  void ValueChangeCheck();
+  void ShowRewardedVideo(int rw);
+  void RewardSettings();
+  void RewardSettingsCash();
+  void SetHighScore();
+  void VideoAdNotAvailable();
+  void BackBS();
+
+ private:
+  friend class LevelSelectionTest;
+  friend void describeLevelSelection(engine::TypeBuilder<LevelSelection>& t);
+
+  void refreshLevelButtons();
+  void showFirstPage();
+  void showSecondPage();
+  void PlayGame();
+  void showadd();
+  engine::Routine LoadLevelWithRealProgressBar(int a);
+};
