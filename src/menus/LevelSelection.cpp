@@ -35,10 +35,15 @@ void showInterstitial() {
 
 void LevelSelection::awake() {
   instane = engine::Ref<LevelSelection>(this);
+  RewardReceiver::add(*this);
   world().time().timeScale = 1.f;
   refreshLevelButtons();
   ValueChangeCheck();
 }
+
+void LevelSelection::onDestroy() { RewardReceiver::remove(*this); }
+
+void LevelSelection::showVideoNotPanel() { VideoNotPanel->setActive(true); }
 
 void LevelSelection::start() {
   lastPlayedlevel->setText(std::string(kLastPlayedPrefix) + std::to_string(Prefs::getInt(keys::LastLevel)));

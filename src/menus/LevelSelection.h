@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "ads/RewardReceiver.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
@@ -25,7 +26,7 @@ template <class T>
 class TypeBuilder;
 }  // namespace engine
 
-class LevelSelection : public engine::Behaviour {
+class LevelSelection : public engine::Behaviour, public RewardReceiver {
  public:
   using ObjectRef = engine::Ref<engine::Object>;
 
@@ -63,6 +64,12 @@ class LevelSelection : public engine::Behaviour {
 
   void awake() override;
   void start() override;
+  void onDestroy() override;
+
+  // What the ad code calls back.
+  void receiveReward() override { RewardSettings(); }
+  void receiveVideoNotAvailable() override { VideoAdNotAvailable(); }
+  void showVideoNotPanel() override;
 
   void CurrentLevel(int LoadLevel);
   void PlayBtn(int CurrentLevel);

@@ -23,6 +23,10 @@ engine::Ref<BodyShop> BodyShop::instance;
 
 glm::vec4 BodyShop::toColor(Rgba8 c) { return glm::vec4(c.r, c.g, c.b, c.a) / 255.f; }
 
+void BodyShop::awake() { RewardReceiver::add(*this); }
+
+void BodyShop::onDestroy() { RewardReceiver::remove(*this); }
+
 void BodyShop::start() {
   instance = engine::Ref<BodyShop>(this);
   HintNumber = engine::Random::range(0, kHintCount);

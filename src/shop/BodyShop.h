@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ads/RewardReceiver.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
@@ -20,7 +21,7 @@ class Sprite;
 class Text;
 }  // namespace engine
 
-class BodyShop : public engine::Behaviour {
+class BodyShop : public engine::Behaviour, public RewardReceiver {
  public:
   using ObjectRef = engine::Ref<engine::Object>;
 
@@ -78,7 +79,14 @@ class BodyShop : public engine::Behaviour {
   ObjectRef VideoPaneltru;
   ObjectRef VideoPaneltru1;
 
+  void awake() override;
   void start() override;
+  void onDestroy() override;
+
+  // What the ad code calls back.
+  void receiveReward() override { RewardeResult(); }
+  void receiveVideoNotAvailable() override { VideoAdNotAvailable(); }
+  void showVideoNotPanel() override { VideoAdNotAvailable(); }
 
   void Change_CarColor(int index);
   void buyColorLogic();
