@@ -11,10 +11,13 @@
 // Each key holds one kind of value. Reading a key that is absent, or that holds the other kind, gives 0,
 // 0.0 or the given default; writing a key with the other kind replaces its value and kind.
 //
-// A store that cannot be opened, is not a database, fails its integrity check or holds a "prefs" table of
-// the wrong shape is moved aside as prefs.sqlite3.corrupt-<UTC time> with one error line, and the game
-// starts from an empty store. Rows with unusable values are skipped with a warning. When no file can be
-// used at all the store lives in memory for this run, which is also the state before open() is called.
+// The file is kept safe by SqliteStore: a damaged or foreign file is moved aside (with its log files) and
+// replaced, after a failed write with the values the game holds carried over; a file that is only
+// unavailable (full disk, read-only folder, a log it may not open) is kept as it is and the game plays
+// from what it read, nothing saved. Rows with unusable values are skipped with a warning. With no file
+// the store lives in memory for this run, which is also the state before open() is called.
+//
+// Writes only append to the log during play; checkpoint() at each scene load folds it into the file.
 //
 // Main thread only, like the rest of the engine.
 
@@ -32,15 +35,20 @@ class Prefs {
   static void setFloat(std::string_view key, float value);
 
   // Opens or creates <dataDir>/prefs.sqlite3 (creating dataDir if needed) and loads its values, in place
-  // of any store opened before. Returns false only when no file could be used and the store lives in
-  // memory for this run (the reason is in the log).
+  // of any store opened before. Returns false when nothing will be saved this run (the reason is in the
+  // log): the values come from the file if it could be read, else the store starts empty.
   static bool open(const std::filesystem::path& dataDir);
   // An empty store that lives in memory only (tests).
   static void openInMemory();
   // Closes the file; the store is then empty and lives in memory, as before open().
   static void close();
-  // The file in use, or an empty path while the store lives in memory.
+  // The file the values came from, or an empty path while the store lives in memory.
   static std::filesystem::path path();
+  // Whether writes reach the file.
+  static bool saving();
+  // Folds the write-ahead logs of the game's stores into their files. Called at each scene load, so a
+  // write during play never waits for one.
+  static void checkpoint();
 };
 
 }  // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+// One SQLite file the game keeps in its data folder (the progress store, the analytics events): how it is
+// opened, checked, set aside and written. The owner (Prefs, Analytics) holds the values and says how to
+// read and write its one table; everything about keeping the file safe lives here, once.
+//
+// The rule that shapes it: a file is moved aside only on proof that it is damaged or foreign, never
+// because it is unavailable.
+// - Damaged: SQLite reports it corrupt or not a database (at open or at any later write or checkpoint),
+//   or it fails the quick check. Foreign: its schema is not exactly the one the game creates (same
+//   table text, so the same columns, types, collation, key and constraints; no trigger, index, view or
+//   other table beside it). Either is moved aside as <file>.corrupt-<UTC time> together with its
+//   -wal/-shm/-journal (those first, so a kill between renames never leaves a log without its store)
+//   and a fresh file takes its place. What the owner holds is carried into it: after a failed write
+//   everything it holds, at open the rows a damaged file still gives up (never those of a foreign one).
+// - Unavailable: anything else (full disk, read-only folder or mount, a file or log it may not open,
+//   another process holding the lock, an I/O error). The file stays where it is, untouched: the game
+//   plays from what could be read and one line says that nothing more will be saved this run.
+//
+// The file is opened by its plain path (never taken as a URI, whatever the folder is called). Writes
+// are committed before commit() returns (WAL, synchronous=NORMAL). SQLite's automatic checkpoint is
+// held back during play: checkpointAll() at each scene load folds the logs into the files, so a write
+// in play only appends to the log; a backstop checkpoint still runs if a log grows very large.
+//
+// Main thread only; one connection per file per process.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqliteStore {
+ public:
+  struct Schema {
+    std::string label;                // starts each log line: "Prefs", "analytics"
+    std::string fileName;             // in the data folder, e.g. "prefs.sqlite3"
+    std::string createSql;            // the statement that creates the one table
+    std::vector<std::string> writes;  // statements prepared at each open, reached by statement(i)
+  };
+  // Reads the rows of a checked file into the owner, replacing whatever it read before (an attempt
+  // that fails half way is followed by another). Returns an SQLite result code.
+  using Reader = std::function<int(sqlite3* db)>;
+  // Writes what the owner holds into a fresh file that replaced a damaged one, through statement() and
+  // commit(); runs inside one transaction.
+  using Carrier = std::function<void()>;
+
+  SqliteStore(Schema schema, Reader read, Carrier carry);
+  ~SqliteStore();
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  // Opens or creates <dataDir>/<fileName> (creating dataDir if needed) and reads it. Returns true when
+  // the file will take writes; false when the owner plays from what was read (or from nothing) and
+  // nothing will be saved, the reason logged once.
+  bool open(const std::filesystem::path& dataDir);
+  void close();
+
+  // The file values came from (also when it is read-only), or empty.
+  const std::filesystem::path& path() const { return m_file; }
+  bool writable() const;
+  // A prepared write from the schema, or nullptr when nothing is saved.
+  sqlite3_stmt* statement(std::size_t index) const;
+  // Steps the bound statement and resets it. Returns whether the write is in the file. A damaged file is
+  // replaced (the owner's values carried over); an unavailable one stops taking writes for this run.
+  // `what` names the write in the log (a key, "progression event").
+  bool commit(sqlite3_stmt* statement, std::string_view what);
+  // Folds this file's log into it.
+  void checkpoint();
+  // Folds the logs of every open store into their files: call at a scene load, never during play.
+  static void checkpointAll();
+
+  // Text from a file or a caller, made safe for one log line: quoted, control characters and invalid
+  // UTF-8 escaped, cut after maxBytes with the full length given.
+  static std::string printable(std::string_view text, std::size_t maxBytes = 64);
+
+  // Tests only: called after each rename while a file is moved aside (lets a test stop the process
+  // between two renames, as a kill would).
+  static void setAfterRenameHook(void (*hook)(const std::filesystem::path& movedTo));
+
+ private:
+  enum class Mode { Closed, Writable, ReadOnly };
+  enum class Failure { None, Broken, Unavailable };
+  enum class Carried { Nothing, WhatCouldBeRead, WhatTheGameHolds };
+  struct Attempt {
+    Failure failure = Failure::None;
+    std::string reason;     // completes "<file> ...", e.g. "is not a database"
+    bool salvaged = false;  // a damaged file whose readable rows the owner now holds
+  };
+
+  Attempt attempt(bool writable, bool immutable);
+  bool moveAside(std::filesystem::path* aside, std::string* error);
+  void setOrphansAside();
+  bool replaceDamaged(const std::string& reason, Carried carried);
+  void stopSaving(const std::string& reason);
+  void closeConnection(bool checkpointOnClose);
+  std::string line(const std::string& text) const;
+
+  Schema m_schema;
+  Reader m_read;
+  Carrier m_carry;
+  sqlite3* m_db = nullptr;
+  std::vector<sqlite3_stmt*> m_statements;
+  std::filesystem::path m_file;
+  Mode m_mode = Mode::Closed;
+  bool m_carrying = false;
+  bool m_toldCheckpointFailed = false;
+};
+
+}  // namespace engine
