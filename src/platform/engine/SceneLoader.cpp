@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
@@ -164,6 +165,8 @@ void World::buildScene(const nlohmann::json& j, const std::string& label, std::s
 
   // The new scene is complete; only now does the old one go.
   unloadScene();
+  // A scene load is the one moment a checkpoint's disk work cannot cost a frame of play.
+  Prefs::checkpoint();
   m_scene = std::make_unique<Scene>(std::move(name), buildIndex);
   for (auto& r : built) addRoot(std::move(r), m_scene.get());
   m_levelLoadTime = m_time.time;
