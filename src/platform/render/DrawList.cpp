@@ -29,12 +29,25 @@ void DrawList::worldBounds(const Mesh& mesh, const glm::mat4& m, glm::vec3& cent
   radius = mesh.boundsRadius() * std::sqrt(scale2);
 }
 
+const glm::mat4& DrawList::identity() {
+  static const glm::mat4 m(1.f);
+  return m;
+}
+
 void DrawList::build(World& world, const glm::mat4& viewProj, const glm::vec3& eye, ShaderVariant variant,
-                     std::uint64_t frame) {
+                     std::uint64_t frame, const std::vector<StaticBatcher::Batch>* merged, bool cull) {
   m_items.clear();
   const Frustum frustum(viewProj);
+  if (merged != nullptr)
+    for (const StaticBatcher::Batch& b : *merged) {
+      if (b.renderers == 0 || (cull && !frustum.intersects(b.centre, b.radius))) continue;
+      Material* material = b.material.get();
+      const glm::mat4* m = b.anchor ? &b.world : &identity();
+      m_items.push_back({nullptr, b.mesh.get(), material, programFor(*material, variant), m,
+                         material->renderQueue(), glm::length(b.centre - eye) + b.radius, b.receiveShadows});
+    }
   for (Renderer* r : ComponentList<Renderer>::items()) {
-    if (&r->world() != &world) continue;
+    if (&r->world() != &world || r->merged()) continue;
     Mesh* mesh = r->drawMesh();
     if (mesh == nullptr) continue;
     const auto& main = r->sharedMaterial();
@@ -43,13 +56,15 @@ void DrawList::build(World& world, const glm::mat4& viewProj, const glm::vec3& e
     glm::vec3 centre;
     float radius;
     worldBounds(*mesh, m, centre, radius);
-    if (!frustum.intersects(centre, radius)) continue;
+    if (cull && !frustum.intersects(centre, radius)) continue;
     const float distance = glm::length(centre - eye) + radius;
-    m_items.push_back({r, mesh, main.get(), programFor(*main, variant), &m, main->renderQueue(), distance});
+    const bool receive = r->receiveShadows();
+    m_items.push_back(
+        {r, mesh, main.get(), programFor(*main, variant), &m, main->renderQueue(), distance, receive});
     for (const auto& extra : r->extraMaterials())
       if (extra)
         m_items.push_back(
-            {r, mesh, extra.get(), programFor(*extra, variant), &m, extra->renderQueue(), distance});
+            {r, mesh, extra.get(), programFor(*extra, variant), &m, extra->renderQueue(), distance, receive});
   }
   std::sort(m_items.begin(), m_items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;

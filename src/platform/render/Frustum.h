@@ -1,6 +1,6 @@
 #pragma once
 // The six planes of a view-projection matrix (GL clip space), for culling
-// bounding spheres.
+// bounding spheres and the shadows they throw.
 
 #include <glm/glm.hpp>
 
@@ -22,6 +22,16 @@ class Frustum {
   bool intersects(const glm::vec3& centre, float radius) const {
     for (const auto& p : m_planes)
       if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+
+  // Whether a sphere, or the shadow it throws along `direction` (the way
+  // the light travels), can reach inside: false only when some plane has the
+  // sphere wholly outside and the light carries it no nearer.
+  bool shadowCanReach(const glm::vec3& centre, float radius, const glm::vec3& direction) const {
+    for (const auto& p : m_planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius && glm::dot(glm::vec3(p), direction) <= 0.f)
+        return false;
     return true;
   }
 

@@ -67,9 +67,26 @@ void Mesh::upload() {
                         reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
 }
 
+void Mesh::replaceIndices(std::vector<std::uint32_t> indices) {
+  if (indices.size() % 3 != 0)
+    throw std::invalid_argument("mesh '" + m_name + "': index count is not a multiple of 3");
+  for (auto i : indices)
+    if (i >= m_vertices.size()) throw std::invalid_argument("mesh '" + m_name + "': index out of range");
+  m_indices = std::move(indices);
+  m_indicesStale = true;
+}
+
 void Mesh::draw() {
   if (m_indices.empty()) return;
-  if (!GpuContext::owns(m_generation)) upload();
+  if (!GpuContext::owns(m_generation)) {
+    upload();
+  } else if (m_indicesStale) {
+    GpuContext::bindVertexArray(m_vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint32_t)),
+                 m_indices.data(), GL_STATIC_DRAW);
+  }
+  m_indicesStale = false;
   GpuContext::bindVertexArray(m_vao);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT, nullptr);
 }

@@ -46,6 +46,10 @@ class Mesh {
   glm::vec3 boundsCenter() const { return (m_min + m_max) * 0.5f; }
   float boundsRadius() const { return glm::length(m_max - m_min) * 0.5f; }
 
+  // New triangles over the same vertices (a merged mesh losing a member);
+  // the bounds stay. Throws like the constructor.
+  void replaceIndices(std::vector<std::uint32_t> indices);
+
   // Draw all triangles with the current program. GL context required.
   void draw();
 
@@ -61,6 +65,7 @@ class Mesh {
   unsigned m_vbo = 0;
   unsigned m_ibo = 0;
   std::uint32_t m_generation = 0;
+  bool m_indicesStale = false;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/Log.h"
@@ -43,11 +44,56 @@ Camera* mainCamera(const std::vector<Camera*>& cameras) {
   return cameras.empty() ? nullptr : cameras.front();
 }
 
+// The eight corners of a camera's view between two distances.
+std::array<glm::vec3, 8> sliceCorners(const Camera& camera, float aspect, float nearDistance, float farDistance) {
+  const glm::mat4 proj =
+      glm::perspectiveLH_NO(glm::radians(camera.fieldOfView()), aspect, nearDistance, farDistance);
+  const glm::mat4 inverse = glm::inverse(proj * camera.viewMatrix());
+  std::array<glm::vec3, 8> corners;
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 ndc(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f, 1.f);
+    const glm::vec4 p = inverse * ndc;
+    corners[static_cast<std::size_t>(i)] = glm::vec3(p) / p.w;
+  }
+  return corners;
+}
+
 }  // namespace
+
+RenderSystem::Settings RenderSystem::Settings::from(const QualityPreset& preset) {
+  Settings s;
+  s.renderScale = preset.renderScale;
+  s.shadows = preset.shadows;
+  s.shadowMapSize = preset.shadowMapSize;
+  s.shadowDistance = preset.shadowDistance;
+  return s;
+}
 
 RenderSystem::RenderSystem() : RenderSystem(Settings{}) {}
 
-RenderSystem::RenderSystem(Settings settings) : m_settings(settings) {
+void RenderSystem::setSettings(const Settings& settings) {
+  const int oldSize = m_settings.shadowMapSize;
+  m_settings = settings;
+  m_settings.renderScale = std::clamp(m_settings.renderScale, 0.25f, 1.f);
+  m_settings.shadowDistance = std::max(m_settings.shadowDistance, 1.f);
+  if (m_shadowMap && m_settings.shadowMapSize != oldSize && GpuContext::owns(m_generation))
+    m_shadowMap = std::make_unique<ShadowMap>(m_settings.shadowMapSize);
+  m_batcher.setEnabled(m_settings.mergeStatic);
+}
+
+int RenderSystem::shadowMapTextureSize() const {
+  if (!m_shadowMap || !GpuContext::owns(m_generation)) return 0;
+  return m_shadowMap->textureSize();
+}
+
+glm::mat4 RenderSystem::shadowViewProj() const {
+  return m_shadowMap ? m_shadowMap->lightViewProj() : glm::mat4(1.f);
+}
+
+void RenderSystem::sceneUnloaded(World&) { m_batcher.clear(); }
+
+RenderSystem::RenderSystem(Settings settings) {
+  setSettings(settings);
   if (SDL_GL_GetCurrentContext() == nullptr) {
     log::error("RenderSystem made with no current GL context: nothing will be drawn");
     return;
@@ -67,6 +113,8 @@ RenderSystem::RenderSystem(Settings settings) : m_settings(settings) {
 RenderSystem::~RenderSystem() {
   // GL objects owned here go first, while the context is still ours.
   m_effectSource.reset();
+  m_scaled.reset();
+  m_batcher.clear();
   m_shadowMap.reset();
   m_lines.reset();
   m_casterShader.reset();
@@ -110,11 +158,24 @@ void RenderSystem::render(World& world) {
     }
   const Environment& env = RenderSettings::current(world);
 
+  m_batcher.update(world, m_frame);
+  m_stats.mergedRenderers = m_batcher.mergedRenderers();
+
   bool shadows = false;
-  if (light != nullptr && light->shadowStrength() > 0.f)
+  if (m_settings.shadows && light != nullptr && light->shadowStrength() > 0.f)
     for (Camera* c : m_cameras)
       if (c->renderingPath() == RenderingPath::Default) shadows = true;
   if (shadows) renderShadowMap(world, *light, mainCamera(m_cameras));
+
+  // Below scale 1 the screen cameras draw into a smaller image of the screen.
+  m_sceneTarget = &m_screen;
+  if (m_settings.renderScale < 1.f) {
+    const int w = std::max(1, static_cast<int>(std::lround(float(size.x) * m_settings.renderScale)));
+    const int h = std::max(1, static_cast<int>(std::lround(float(size.y) * m_settings.renderScale)));
+    if (!m_scaled) m_scaled = std::make_shared<RenderTexture>("scaled view", w, h);
+    m_scaled->resize(w, h);
+    m_sceneTarget = m_scaled.get();
+  }
 
   for (Camera* c : m_cameras) {
     if (!c->isActiveAndEnabled()) continue;  // an effect of an earlier camera may have turned it off
@@ -122,22 +183,40 @@ void RenderSystem::render(World& world) {
   }
   m_stats.cameras = static_cast<int>(m_cameras.size());
   m_debugLines.clear();
+  if (m_sceneTarget != &m_screen) Graphics::blit(*m_sceneTarget, m_screen);
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, size.x, size.y);
   GpuContext::reset();
 }
 
+float RenderSystem::aspectOf(const Camera& camera) const {
+  const RenderTarget& target = camera.targetTexture() ? *camera.targetTexture() : m_screen;
+  const glm::vec4 v = camera.viewport();
+  const float w = v.z * float(target.width()), h = v.w * float(target.height());
+  return w > 0.f && h > 0.f ? w / h : 1.f;
+}
+
 void RenderSystem::renderShadowMap(World& world, const Light& light, const Camera* focusCamera) {
-  glm::vec3 focus(0.f);
+  const glm::vec3 lightDirection = glm::normalize(light.direction());
+  // The part of the main view that shadows cover; the map is fitted to it
+  // and casters are kept only when their shadow can fall into it.
+  glm::mat4 viewSlice(1.f);
   if (focusCamera != nullptr) {
-    const Object& o = focusCamera->object();
-    glm::vec3 ahead = o.forward();
-    ahead.y = 0.f;
-    if (glm::dot(ahead, ahead) > 1e-6f) ahead = glm::normalize(ahead);
-    focus = o.position() + ahead * m_settings.shadowFocusAhead;
+    const float aspect = aspectOf(*focusCamera);
+    const float nearDistance = focusCamera->nearClip();
+    const float farDistance = std::max(nearDistance * 2.f, std::min(focusCamera->farClip(), m_settings.shadowDistance));
+    m_shadowMap->fitView(lightDirection, sliceCorners(*focusCamera, aspect, nearDistance, farDistance),
+                         m_settings.shadowCasterReach);
+    viewSlice = glm::perspectiveLH_NO(glm::radians(focusCamera->fieldOfView()), aspect, nearDistance, farDistance) *
+                focusCamera->viewMatrix();
+  } else {
+    m_shadowMap->fit(lightDirection, glm::vec3(0.f), m_settings.shadowDistance * 0.5f,
+                     m_settings.shadowDistance + m_settings.shadowCasterReach);
   }
-  m_shadowMap->fit(light.direction(), focus, m_settings.shadowRadius, m_settings.shadowDepth);
+  const bool cull = m_settings.culling;
+  const bool toView = cull && focusCamera != nullptr;
+  const Frustum view(viewSlice);
   ShaderProgram* caster = m_casterShader->program(ShaderVariant::Default);
   if (caster == nullptr) return;
   m_shadowMap->begin();
@@ -149,18 +228,31 @@ void RenderSystem::renderShadowMap(World& world, const Light& light, const Camer
   const glm::mat4& lightViewProj = m_shadowMap->lightViewProj();
   glUniformMatrix4fv(caster->uniforms().viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   const Frustum frustum(lightViewProj);
+  auto visible = [&](const glm::vec3& centre, float radius) {
+    if (!cull) return true;
+    if (!frustum.intersects(centre, radius)) return false;
+    return !toView || view.shadowCanReach(centre, radius, lightDirection);
+  };
+  for (const StaticBatcher::Batch& b : m_batcher.shadowBatches()) {
+    if (b.renderers == 0 || !visible(b.centre, b.radius)) continue;
+    glUniformMatrix4fv(caster->uniforms().model, 1, GL_FALSE, glm::value_ptr(b.world));
+    b.mesh->draw();
+    ++m_stats.shadowDrawCalls;
+    m_stats.shadowCasters += b.renderers;
+  }
   for (Renderer* r : ComponentList<Renderer>::items()) {
-    if (&r->world() != &world || !r->castShadows()) continue;
+    if (&r->world() != &world || !r->castShadows() || r->merged()) continue;
     Mesh* mesh = r->drawMesh();
-    auto material = r->sharedMaterial();
-    if (mesh == nullptr || !material || material->isTransparent()) continue;
+    const Material* material = r->sharedMaterial().get();
+    if (mesh == nullptr || material == nullptr || material->isTransparent()) continue;
     const glm::mat4& m = r->worldMatrix(m_frame);
     glm::vec3 centre;
     float radius;
     DrawList::worldBounds(*mesh, m, centre, radius);
-    if (!frustum.intersects(centre, radius)) continue;
+    if (!visible(centre, radius)) continue;
     glUniformMatrix4fv(caster->uniforms().model, 1, GL_FALSE, glm::value_ptr(m));
     mesh->draw();
+    ++m_stats.shadowDrawCalls;
     ++m_stats.shadowCasters;
   }
   m_shadowMap->end();
@@ -205,7 +297,7 @@ void RenderSystem::drawSky(const glm::mat4& viewProj, const Environment& env) {
 void RenderSystem::renderCamera(World& world, Camera& camera, const Light* light, const Environment& env,
                                 bool shadows) {
   RenderTexture* texture = camera.targetTexture().get();
-  RenderTarget& target = texture ? static_cast<RenderTarget&>(*texture) : m_screen;
+  RenderTarget& target = texture ? static_cast<RenderTarget&>(*texture) : *m_sceneTarget;
   const glm::vec4 v = camera.viewport();
   const glm::ivec4 full(0, 0, target.width(), target.height());
   glm::ivec4 rect(
@@ -260,7 +352,8 @@ void RenderSystem::renderCamera(World& world, Camera& camera, const Light* light
   if (c.shadowStrength > 0.f) m_shadowMap->bindTexture(ShaderProgram::kShadowUnit);
 
   m_drawList.build(world, viewProj, c.eye, vertexLit ? ShaderVariant::VertexLit : ShaderVariant::Default,
-                   m_frame);
+                   m_frame, m_settings.mergeStatic ? &m_batcher.drawBatches() : nullptr, m_settings.culling);
+  const bool isMain = !texture && &camera == mainCamera(m_cameras);
   ShaderProgram* program = nullptr;
   Material* material = nullptr;
   bool skyDrawn = camera.clearFlags() != ClearFlags::Sky;
@@ -288,11 +381,11 @@ void RenderSystem::renderCamera(World& world, Camera& camera, const Light* light
     const glm::mat4& m = *item.world;
     if (u.model >= 0) glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(m));
     if (u.normalMatrix >= 0) {
-      glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m)));
+      glm::mat3 normal = item.world == &DrawList::identity() ? glm::mat3(1.f) : glm::transpose(glm::inverse(glm::mat3(m)));
       glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
     }
     if (u.shadowStrength >= 0) {
-      float s = item.renderer->receiveShadows() ? c.shadowStrength : 0.f;
+      float s = item.receiveShadows ? c.shadowStrength : 0.f;
       if (s != program->shadowStrengthSent) {
         glUniform1f(u.shadowStrength, s);
         program->shadowStrengthSent = s;
@@ -300,15 +393,18 @@ void RenderSystem::renderCamera(World& world, Camera& camera, const Light* light
     }
     item.mesh->draw();
     ++m_stats.drawCalls;
+    if (isMain) ++m_stats.mainDrawCalls;
     m_stats.triangles += static_cast<long long>(item.mesh->triangleCount());
   }
   if (!skyDrawn) drawSky(viewProj, env);
 
-  if (!texture && &camera == mainCamera(m_cameras) && !m_debugLines.empty())
+  if (isMain && !m_debugLines.empty())
     m_lines->draw(m_debugLines, viewProj);
 
   if (texture) {
     runImageEffects(world, camera, *texture);
+  } else if (m_sceneTarget != &m_screen) {
+    runImageEffects(world, camera, *m_sceneTarget);
   } else {
     m_cameraScreen.setScreenRect(rect);
     runImageEffects(world, camera, m_cameraScreen);

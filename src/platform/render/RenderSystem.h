@@ -3,12 +3,19 @@
 // context is current; it draws in the World's render step and never swaps
 // buffers (the app does, after the UI has drawn over the frame).
 //
-// Each frame: the light's shadow map (when a camera on the default path
-// needs it and the light's shadow strength is above 0), then every enabled
-// camera of the world by depth, lowest first, each into its target texture
-// or its rectangle of the screen; after each camera, the image effects of
-// the components on the camera's object, in component order. Debug lines
-// are drawn over the main camera's view and then cleared.
+// Each frame: the light's shadow map (when shadows are on, a camera on the
+// default path needs it and the light's shadow strength is above 0), then
+// every enabled camera of the world by depth, lowest first, each into its
+// target texture or its rectangle of the screen; after each camera, the
+// image effects of the components on the camera's object, in component
+// order. Debug lines are drawn over the main camera's view and then cleared.
+// Below a render scale of 1 the screen cameras draw into a smaller image
+// that is then stretched over the screen, before the UI draws at full size.
+//
+// Draw calls: still, opaque level geometry is merged per material (see
+// StaticBatcher.h). Each view draws only what its frustum holds; the shadow
+// pass draws only casters whose shadow can fall into the main camera's view
+// up to the shadow distance, into a map fitted to that part of the view.
 //
 // GL state left for the next drawer (the UI): framebuffer 0, viewport on the
 // whole screen, no program, no vertex array, depth test, blending, culling
@@ -30,7 +37,9 @@
 #include "platform/render/ColoredLine.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/ImageFile.h"
+#include "platform/render/QualityPreset.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/StaticBatcher.h"
 
 namespace engine {
 
@@ -48,17 +57,26 @@ struct Environment;
 
 class RenderSystem : public System {
  public:
+  // The quality preset's values (see QualityPreset.h) and the renderer's own.
   struct Settings {
-    int shadowMapSize = 2048;
-    float shadowRadius = 30.f;      // metres covered around the focus, across the light
-    float shadowDepth = 120.f;      // metres covered along the light
-    float shadowFocusAhead = 12.f;  // the focus sits this far in front of the main camera
+    float renderScale = 1.f;       // of the screen cameras' pixels, each way (0.25..1)
+    bool shadows = true;           // off: no shadow pass, whatever the light says
+    int shadowMapSize = 2048;      // the one size of the shadow map, texels each way
+    float shadowDistance = 60.f;   // metres of the main view that shadows cover
+    float shadowCasterReach = 50.f;  // metres towards the light a caster may stand
+    bool culling = true;           // off draws everything (the reference for culling)
+    bool mergeStatic = true;       // merge still level geometry (StaticBatcher.h)
+
+    static Settings from(const QualityPreset& preset);
   };
   struct FrameStats {
     int cameras = 0;
-    int drawCalls = 0;
+    int drawCalls = 0;        // every view, main and render-texture cameras
+    int mainDrawCalls = 0;    // the main camera's view alone
     long long triangles = 0;
-    int shadowCasters = 0;
+    int shadowCasters = 0;    // objects whose shadows were drawn
+    int shadowDrawCalls = 0;
+    int mergedRenderers = 0;  // renderers drawn as part of merged meshes
   };
 
   RenderSystem();
@@ -87,9 +105,20 @@ class RenderSystem : public System {
   std::vector<ColoredLine>& debugLines() { return m_debugLines; }
   const FrameStats& lastFrame() const { return m_stats; }
   const Settings& settings() const { return m_settings; }
+  // Takes effect from the next frame; a new shadow map size makes a new map.
+  void setSettings(const Settings& settings);
+  void applyQuality(const QualityPreset& preset) { setSettings(Settings::from(preset)); }
+  // The size of the shadow map's depth texture as GL holds it (0 before
+  // the first shadow pass).
+  int shadowMapTextureSize() const;
+  // The light's view-projection of the last shadow pass (benchmarks' floor).
+  glm::mat4 shadowViewProj() const;
+
+  void sceneUnloaded(World& world) override;
 
  private:
   void renderShadowMap(World& world, const Light& light, const Camera* focusCamera);
+  float aspectOf(const Camera& camera) const;
   void renderCamera(World& world, Camera& camera, const Light* light, const Environment& env, bool shadows);
   void sendCameraUniforms(ShaderProgram& p);
   void drawSky(const glm::mat4& viewProj, const Environment& env);
@@ -104,8 +133,11 @@ class RenderSystem : public System {
   std::shared_ptr<Shader> m_casterShader;
   std::shared_ptr<Shader> m_skyShader;
   std::shared_ptr<RenderTexture> m_effectSource;
+  std::shared_ptr<RenderTexture> m_scaled;  // the screen cameras' image below render scale 1
+  StaticBatcher m_batcher;
   RenderTarget m_screen;        // the whole default framebuffer
   RenderTarget m_cameraScreen;  // one camera's rectangle of it
+  RenderTarget* m_sceneTarget = &m_screen;  // where screen cameras draw this frame
   std::vector<Camera*> m_cameras;
   DrawList m_drawList;
   std::vector<ColoredLine> m_debugLines;

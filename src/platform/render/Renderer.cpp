@@ -3,14 +3,21 @@
 #include "platform/engine/Object.h"
 #include "platform/render/ComponentList.h"
 #include "platform/render/Material.h"
+#include "platform/render/StaticBatcher.h"
 
 namespace engine {
 
-Renderer::~Renderer() { ComponentList<Renderer>::remove(this); }
+Renderer::~Renderer() {
+  if (m_batcher != nullptr) m_batcher->release(*this);
+  ComponentList<Renderer>::remove(this);
+}
 
 void Renderer::onEnable() { ComponentList<Renderer>::add(this); }
 
-void Renderer::onDisable() { ComponentList<Renderer>::remove(this); }
+void Renderer::onDisable() {
+  if (m_batcher != nullptr) m_batcher->release(*this);
+  ComponentList<Renderer>::remove(this);
+}
 
 void Renderer::settleMaterials() const {
   if (m_material || m_materials.empty()) return;
@@ -46,7 +53,9 @@ const std::vector<std::shared_ptr<Material>>& Renderer::extraMaterials() const {
 
 const glm::mat4& Renderer::worldMatrix(std::uint64_t frame) {
   if (frame != m_worldFrame || frame == 0) {
-    m_world = object().localToWorld();
+    const glm::mat4 now = object().localToWorld();
+    m_stillFrames = now == m_world ? m_stillFrames + 1 : 0;
+    m_world = now;
     m_worldFrame = frame;
   }
   return m_world;

@@ -20,6 +20,7 @@ namespace engine {
 
 class Material;
 class Mesh;
+class StaticBatcher;
 
 class Renderer : public Behaviour {
  public:
@@ -46,6 +47,8 @@ class Renderer : public Behaviour {
 
   // The object's world matrix, computed once per rendered frame.
   const glm::mat4& worldMatrix(std::uint64_t frame);
+  // Drawn as part of a merged mesh (see StaticBatcher.h) rather than on its own.
+  bool merged() const { return m_batcher != nullptr; }
 
   void onEnable() override;
   void onDisable() override;
@@ -61,9 +64,19 @@ class Renderer : public Behaviour {
   bool m_receiveShadows = true;
 
  private:
+  friend class StaticBatcher;
+
   std::shared_ptr<Material> m_ownCopy;
   glm::mat4 m_world{1.f};
   std::uint64_t m_worldFrame = 0;
+  std::uint32_t m_stillFrames = 0;  // frames its world matrix has not changed
+  StaticBatcher* m_batcher = nullptr;
+  int m_batchSlot = -1;
+  // 0: never left a merged mesh; 1: left a still one (it moves); 2: left
+  // its root's merged model (it moves on its own): drawn alone from then on.
+  std::uint8_t m_moved = 0;
+  std::uint32_t m_rideFrames = 0;  // frames its matrix against its root has not changed
+  glm::mat4 m_onRoot{1.f};
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,19 +20,48 @@ ShadowMap::~ShadowMap() {
   glDeleteTextures(1, &m_texture);
 }
 
-void ShadowMap::fit(const glm::vec3& lightDirection, const glm::vec3& focus, float radius, float depth) {
+namespace {
+glm::mat4 lightView(const glm::vec3& lightDirection) {
   glm::vec3 dir = glm::normalize(lightDirection);
   glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0.f, 0.f, 1.f) : glm::vec3(0.f, 1.f, 0.f);
-  glm::mat4 view = glm::lookAtLH(glm::vec3(0.f), dir, up);
-  glm::vec3 c = glm::vec3(view * glm::vec4(focus, 1.f));
-  const float texel = 2.f * radius / float(m_size);
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
-  glm::mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - depth * 0.5f,
-                                   c.z + depth * 0.5f);
+  return glm::lookAtLH(glm::vec3(0.f), dir, up);
+}
+}  // namespace
+
+void ShadowMap::setProjection(const glm::mat4& view, const glm::mat4& proj) {
   m_viewProj = proj * view;
   const glm::mat4 bias(0.5f, 0.f, 0.f, 0.f, 0.f, 0.5f, 0.f, 0.f, 0.f, 0.f, 0.5f, 0.f, 0.5f, 0.5f, 0.5f, 1.f);
   m_shadowMatrix = bias * m_viewProj;
+}
+
+void ShadowMap::fit(const glm::vec3& lightDirection, const glm::vec3& focus, float radius, float depth) {
+  const glm::mat4 view = lightView(lightDirection);
+  glm::vec3 c = glm::vec3(view * glm::vec4(focus, 1.f));
+  m_texel = 2.f * radius / float(m_size);
+  c.x = std::floor(c.x / m_texel) * m_texel;
+  c.y = std::floor(c.y / m_texel) * m_texel;
+  setProjection(view, glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                      c.z - depth * 0.5f, c.z + depth * 0.5f));
+}
+
+void ShadowMap::fitView(const glm::vec3& lightDirection, const std::array<glm::vec3, 8>& corners,
+                        float casterReach) {
+  const glm::mat4 view = lightView(lightDirection);
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  for (const glm::vec3& corner : corners) {
+    const glm::vec3 p = glm::vec3(view * glm::vec4(corner, 1.f));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  // A square whose side grows and shrinks in whole steps keeps the same
+  // texels while the camera turns a little; its centre moves texel by texel.
+  constexpr float kStep = 4.f;
+  const float side = std::max(kStep, std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) / kStep) * kStep);
+  m_texel = side / float(m_size);
+  const float cx = std::floor((lo.x + hi.x) * 0.5f / m_texel) * m_texel;
+  const float cy = std::floor((lo.y + hi.y) * 0.5f / m_texel) * m_texel;
+  const float half = side * 0.5f + m_texel;  // the snapped square still holds every corner
+  setProjection(view, glm::orthoLH_NO(cx - half, cx + half, cy - half, cy + half, lo.z - casterReach, hi.z + 1.f));
 }
 
 void ShadowMap::ensure() {
@@ -76,6 +106,18 @@ void ShadowMap::end() {
 void ShadowMap::bindTexture(int unit) {
   ensure();
   GpuContext::bindTexture(unit, m_texture);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+int ShadowMap::textureSize() {
+  if (!GpuContext::owns(m_generation)) return 0;
+  GpuContext::bindTexture(GpuContext::kUploadUnit, m_texture);
+  GLint width = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  return width;
 }
 
 }  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// The player's picture quality: low, medium or high. Each preset sets the
+// render scale of the 3D view (the UI is always drawn at full resolution),
+// whether the sun casts shadows, the shadow map's size and how far from the
+// camera shadows reach. The table in QualityPreset.cpp is the one place
+// these values live.
+//
+// On a first start the game picks one for the machine (pickFor): the
+// software rasteriser and small phone GPUs get a preset that keeps 60
+// frames per second there.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct QualityPreset {
+  enum class Level { Low = 0, Medium = 1, High = 2 };
+
+  Level level = Level::High;
+  const char* name = "high";
+  float renderScale = 1.f;     // of the 3D view's pixels, each way: 0.25..1
+  bool shadows = true;
+  int shadowMapSize = 2048;    // texels each way
+  float shadowDistance = 60.f; // metres from the camera that shadows cover
+
+  static const std::array<QualityPreset, 3>& all();
+  static const QualityPreset& of(Level level);
+  // "low", "medium" or "high"; nothing for any other text.
+  static std::optional<Level> parse(std::string_view name);
+
+  // The preset for a GL renderer string (GL_RENDERER) and the processor
+  // count: low on a software rasteriser with few cores and on small phone
+  // GPUs, medium on a software rasteriser with many cores, high otherwise.
+  static Level pickFor(std::string_view glRenderer, int processors);
+};
+
+}  // namespace engine
