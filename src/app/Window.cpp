@@ -91,6 +91,7 @@ Window::Window(const Options& options) : m_headless(options.headless) {
 }
 
 Window::~Window() {
+  if (m_gl != nullptr) m_pacer.drain();
   for (auto& [id, c] : m_controllers) SDL_GameControllerClose(c);
   if (m_gl != nullptr) SDL_GL_DeleteContext(m_gl);
   if (m_window != nullptr) SDL_DestroyWindow(m_window);
@@ -151,7 +152,9 @@ Window::Events Window::poll(engine::Input& input) {
 }
 
 void Window::swap() {
-  if (m_gl != nullptr) SDL_GL_SwapWindow(m_window);
+  if (m_gl == nullptr) return;
+  SDL_GL_SwapWindow(m_window);
+  m_pacer.frameSubmitted();
 }
 
 std::string Window::screenshot(const std::filesystem::path& file) const {

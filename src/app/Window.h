@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/InputTranslator.h"
+#include "platform/render/FramePacer.h"
 
 namespace engine {
 class Input;
@@ -57,7 +58,10 @@ class Window {
   };
   // Every pending SDL event into the input; opens game controllers as they come.
   Events poll(engine::Input& input);
+  // Shows the frame; the main thread then never runs more than
+  // FramePacer::kMaxFramesAhead frames ahead of the driver, in a window and headless.
   void swap();
+  const engine::FramePacer& pacer() const { return m_pacer; }
 
   // A PNG of the frame drawn and not yet swapped. Returns an empty string,
   // or what went wrong.
@@ -69,6 +73,7 @@ class Window {
   SDL_GLContext m_gl = nullptr;
   std::map<SDL_JoystickID, SDL_GameController*> m_controllers;
   InputTranslator m_translator;
+  engine::FramePacer m_pacer;
 };
 
 }  // namespace app

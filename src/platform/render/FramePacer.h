@@ -1,0 +1,51 @@
+#pragma once
+// Keeps the main thread at most kMaxFramesAhead frames ahead of the GL
+// driver. A software rasteriser or a driver with a deep queue otherwise
+// lets the game submit frame after frame while the earlier ones still wait
+// to be drawn, each holding its commands and buffers: memory grows without
+// bound and input lags. After each swap a fence goes into the command
+// stream; before a new fence is added, the oldest one is waited on when
+// kMaxFramesAhead are still pending.
+//
+// The counters let tests and benchmarks see it work. One pacer per GL
+// context, used while that context is current; without a current context
+// it does nothing.
+
+#include <array>
+#include <cstdint>
+
+namespace engine {
+
+class FramePacer {
+ public:
+  static constexpr int kMaxFramesAhead = 2;
+
+  FramePacer() = default;
+  ~FramePacer();
+  FramePacer(const FramePacer&) = delete;
+  FramePacer& operator=(const FramePacer&) = delete;
+
+  // Call right after the frame's swap (or its last GL command headless).
+  void frameSubmitted();
+  // Wait for every pending frame (before reading back, or at the end).
+  void drain();
+
+  // Frames whose fence has not been seen signalled yet.
+  int framesInFlight() const { return m_pending; }
+  int mostFramesInFlight() const { return m_most; }
+  std::uint64_t fencesMade() const { return m_made; }
+  // Times the main thread had to wait for the driver to catch up.
+  std::uint64_t waits() const { return m_waits; }
+
+ private:
+  void waitOldest();
+  void release();
+
+  std::array<void*, kMaxFramesAhead> m_fences{};  // GLsync, oldest first
+  int m_pending = 0;
+  int m_most = 0;
+  std::uint64_t m_made = 0;
+  std::uint64_t m_waits = 0;
+};
+
+}  // namespace engine
