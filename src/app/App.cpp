@@ -21,6 +21,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/render/QualityPreset.h"
 #include "platform/render/RenderAssets.h"
 #include "state/Keys.h"
 
@@ -32,6 +33,9 @@
 #include "platform/ui/UiSystem.h"
 #define BUSGAME_HAS_UI 1
 #endif
+#include <epoxy/gl.h>
+
+#include "platform/render/RenderSystem.h"
 
 namespace app {
 namespace {
@@ -202,6 +206,7 @@ int App::start() {
   analytics::Analytics::open(m_dataDir);
   if (m_cl.level) engine::Prefs::setInt(keys::CurrentLevel, *m_cl.level);
   installSystems(*m_world, m_config, m_cl.headless);
+  applyQuality();
 #ifdef BUSGAME_HAS_UI
   if (auto* ui = m_world->system<engine::UiSystem>())
     ui->setScreenSize(m_window->size().x, m_window->size().y);
@@ -213,6 +218,29 @@ int App::start() {
     return kExitBadData;
   }
   return kExitOk;
+}
+
+void App::applyQuality() {
+  using engine::QualityPreset;
+  auto* renderer = m_world->system<engine::RenderSystem>();
+  if (renderer == nullptr) return;  // nothing is drawn in this run
+  const int stored = engine::Prefs::getInt(keys::QualityLevel);
+  QualityPreset::Level level = QualityPreset::Level::High;
+  if (stored >= 1 && stored <= static_cast<int>(QualityPreset::all().size())) {
+    level = static_cast<QualityPreset::Level>(stored - 1);
+  } else {
+    if (stored != 0)
+      engine::log::warning("the stored picture quality " + std::to_string(stored) +
+                           " is not 1..3; picking one again");
+    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string gpu = glRenderer != nullptr ? glRenderer : "";
+    const auto configured = QualityPreset::parse(m_config.render.quality);
+    level = configured ? *configured : QualityPreset::pickFor(gpu, SDL_GetCPUCount());
+    engine::Prefs::setInt(keys::QualityLevel, static_cast<int>(level) + 1);
+    engine::log::info(std::string("picture quality: ") + QualityPreset::of(level).name +
+                      (configured ? " (from the config file)" : " (picked for " + gpu + ")"));
+  }
+  renderer->applyQuality(QualityPreset::of(level));
 }
 
 bool App::pauseKeys() {

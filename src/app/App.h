@@ -47,6 +47,9 @@ class App {
  private:
   int start();
   int loop();
+  // The picture quality: the player's stored choice, else (first start)
+  // the config file's, else one picked for this machine, then stored.
+  void applyQuality();
   // Escape and the debug pause, before the script runs; false: quit.
   bool pauseKeys();
   // F1 and F12, after the script ran (scripts may press them too).

@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Settings.h"
+#include "platform/render/QualityPreset.h"
 
 namespace app {
 namespace {
@@ -105,6 +106,7 @@ nlohmann::json Config::toJson() const {
           {"placeholderDevice", adNetwork.placeholderDevice}}},
         {"videoNetwork", {{"gameId", videoNetwork.gameId}, {"testMode", videoNetwork.testMode}}}}},
       {"analytics", {{"gameKey", analytics.gameKey}}},
+      {"render", {{"quality", render.quality}}},
       {"links",
        {{"storePage", links.storePage},
         {"developerPage", links.developerPage},
@@ -151,6 +153,10 @@ Config Config::fromJson(const nlohmann::json& document, const std::string& label
   c.videoNetwork.gameId = video["gameId"].get<std::string>();
   c.videoNetwork.testMode = video["testMode"].get<bool>();
   c.analytics.gameKey = merged["analytics"]["gameKey"].get<std::string>();
+  c.render.quality = merged["render"]["quality"].get<std::string>();
+  if (c.render.quality != "auto" && !engine::QualityPreset::parse(c.render.quality))
+    throw ConfigError(label + ": $.render.quality: expected \"auto\", \"low\", \"medium\" or \"high\", found \"" +
+                      c.render.quality + "\"");
   const auto& links = merged["links"];
   c.links.storePage = links["storePage"].get<std::string>();
   c.links.developerPage = links["developerPage"].get<std::string>();

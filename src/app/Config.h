@@ -57,6 +57,13 @@ class Config {
     std::string gameKey;
   } analytics;
 
+  // The picture quality a first start uses: "low", "medium", "high", or
+  // "auto" to pick one for the machine (engine::QualityPreset::pickFor).
+  // The player's own choice, once made, is kept in the store and wins.
+  struct Render {
+    std::string quality = "auto";
+  } render;
+
   // Outbound addresses. The store page gets "?id=<package id>" appended.
   struct Links {
     std::string storePage, developerPage, socialPage, privacyPolicy;

@@ -48,6 +48,9 @@ inline constexpr std::string_view MyControls = "MyControls";
 inline constexpr std::string_view UIPattern = "UIPattern";
 // int: 1 = shadows off, 0 = shadows on.
 inline constexpr std::string_view shadow = "shadow";
+// int: picture quality, 1 low, 2 medium, 3 high (engine::QualityPreset's level + 1). Absent (0) until
+// the first start picks one for the machine; from then on only the player changes it.
+inline constexpr std::string_view QualityLevel = "QualityLevel";
 // float: steering sensitivity from the settings slider, limited to the slider's range when applied.
 inline constexpr std::string_view SteeringMoveValue = "SteeringMoveValue";
 // float: global volume 0.0..1.0; the main menu's first run writes 1.0.
