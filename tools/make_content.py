@@ -266,6 +266,50 @@ def tile(name, role, center, size_x, size_z, yaw=0, variant=0):
                comps=[renderer("plane", role, variant, shadows=False)])
 
 
+def prefab(template, name=None, pos=None, rot=None, scale=None, overrides=None, active=None):
+    """A copy of a template (assets/<template>), placed, with overrides of its
+    fields: {"Child/Component.field": value, "Child.position": [...]}."""
+    o = {"template": template}
+    if name:
+        o["name"] = name
+    if active is not None:
+        o["active"] = active
+    if pos is not None and any(abs(x) > 1e-9 for x in pos):
+        o["position"] = vec(pos)
+    if rot is not None and any(abs(x) > 1e-9 for x in rot):
+        o["rotation"] = vec(rot)
+    if scale is not None:
+        o["scale"] = vec(scale) if isinstance(scale, (list, tuple)) else num(float(scale))
+    if overrides:
+        o["overrides"] = {k: (vec(v) if isinstance(v, (list, tuple)) else v) for k, v in overrides.items()}
+    return o
+
+
+def strip(p0, p1, width=None, y=None):
+    """One strip of a StripMesh: from p0 to p1 (x, z), optional width and base height."""
+    out = vec([p0[0], p0[1], p1[0], p1[1]])
+    if width is not None or y is not None:
+        out.append(num(float(width)))
+    if y is not None:
+        out.append(num(float(y)))
+    return out
+
+
+def strip_mesh(name, role, strips, width, height, y=0.0, dash=0.0, gap=0.0, shadows=False):
+    """Many flat boxes along strips, drawn as one mesh: road, lines, kerbs."""
+    c = {"type": "StripMesh", "width": num(float(width)), "height": num(float(height))}
+    if y:
+        c["y"] = num(float(y))
+    if dash:
+        c["dash"] = num(float(dash))
+        c["gap"] = num(float(gap))
+    c["strips"] = strips
+    r = {"type": "MeshRenderer", "material": mat(role)}
+    if not shadows:
+        r["castShadows"] = False
+    return obj(name, comps=[r, c])
+
+
 # ----------------------------------------------------------------------------
 # The bus. Local frame: +Z forward, +X right, origin on the ground between the
 # axles' mid-point. Figures follow the vehicle tuning track (12 t, wheelbase
@@ -800,23 +844,44 @@ def complement_cells(rects, bounds):
     return merged
 
 
+def fail_cells(drivable, bounds):
+    """The fail zones: boxes covering `bounds` outside the drivable area,
+    none overlapping another."""
+    cells = complement_cells(drivable, bounds)
+    for i, a in enumerate(cells):
+        for b in cells[i + 1:]:
+            assert not (a.x0 < b.x1 - 1e-6 and b.x0 < a.x1 - 1e-6 and a.z0 < b.z1 - 1e-6 and b.z0 < a.z1 - 1e-6), \
+                "fail zones overlap"
+    return cells
+
+
 def hurdle_warning(size, center):
     """The larger volume around an obstacle in which the warning sounds."""
     return obj("Warning", tag="hurdle", comps=[box_collider(size, center=center, trigger=True)])
 
 
-def traffic_cone(name, x, z):
-    return obj(name, tag="hurdle", pos=[x, 0, z], comps=[box_collider([0.5, 0.8, 0.5], center=[0, 0.4, 0])], children=[
+# Props: each a template under templates/props/, copied into the levels.
+PROPS = "templates/props/"
+BARRIER_LENGTH = 3.0  # the barrier template's length; longer or shorter ones scale it along X
+
+
+def cone_template():
+    return {"object": obj("Cone", tag="hurdle", comps=[box_collider([0.5, 0.8, 0.5], center=[0, 0.4, 0])], children=[
         cone("Body", "cone", [0, 0.42, 0], 0.42, 0.72),
         cylinder("Band", "cone_band", [0, 0.45, 0], 0.3, 0.1),
         box("Base", "cone", [0, 0.03, 0], [0.5, 0.06, 0.5]),
         hurdle_warning([2.6, 1.6, 2.6], [0, 0.8, 0]),
-    ])
+    ])}
 
 
-def barrier(name, x, z, yaw, length=3.0):
+def traffic_cone(name, x, z):
+    return prefab(PROPS + "cone.json", name, pos=[x, 0, z])
+
+
+def barrier_template():
+    length = BARRIER_LENGTH
     kids = []
-    n = max(2, int(round(length / 0.5)))
+    n = 6
     seg = length / n
     for i in range(n):
         kids.append(box("Stripe%d" % i, "barrier_red" if i % 2 == 0 else "barrier_white",
@@ -826,14 +891,19 @@ def barrier(name, x, z, yaw, length=3.0):
         kids.append(box("Leg%s" % ("L" if s < 0 else "R"), "trim", [s * (length / 2 - 0.15), 0.35, 0], [0.1, 0.7, 0.5]))
         kids.append(box("Foot%s" % ("L" if s < 0 else "R"), "trim", [s * (length / 2 - 0.15), 0.03, 0], [0.25, 0.06, 0.7]))
     kids.append(hurdle_warning([length + 2.5, 1.8, 3.0], [0, 0.9, 0]))
-    return obj(name, tag="hurdle", pos=[x, 0, z], rot=[0, yaw, 0],
-               comps=[box_collider([length, 1.0, 0.5], center=[0, 0.5, 0])], children=kids)
+    return {"object": obj("Barrier", tag="hurdle", comps=[box_collider([length, 1.0, 0.5], center=[0, 0.5, 0])],
+                          children=kids)}
 
 
-def parked_car(name, x, z, yaw, variant):
+def barrier(name, x, z, yaw, length=BARRIER_LENGTH):
+    scale = None if abs(length - BARRIER_LENGTH) < 1e-6 else [length / BARRIER_LENGTH, 1, 1]
+    return prefab(PROPS + "barrier.json", name, pos=[x, 0, z], rot=[0, yaw, 0], scale=scale)
+
+
+def parked_car_template():
     kids = [
-        box("Body", "car", [0, 0.62, 0], [1.8, 0.65, 4.3], variant=variant, mesh="rounded_box"),
-        box("Cabin", "car", [0, 1.2, -0.25], [1.6, 0.55, 2.3], variant=variant, mesh="rounded_box"),
+        box("Body", "car", [0, 0.62, 0], [1.8, 0.65, 4.3], mesh="rounded_box"),
+        box("Cabin", "car", [0, 1.2, -0.25], [1.6, 0.55, 2.3], mesh="rounded_box"),
         box("Glass", "glass", [0, 1.2, -0.25], [1.63, 0.42, 2.1]),
         box("Headlights", "headlight", [0, 0.7, 2.16], [1.4, 0.12, 0.02], shadows=False),
         box("Taillights", "taillight", [0, 0.75, -2.16], [1.4, 0.12, 0.02], shadows=False),
@@ -841,11 +911,18 @@ def parked_car(name, x, z, yaw, variant):
     for i, (wx, wz) in enumerate(((-0.82, 1.35), (0.82, 1.35), (-0.82, -1.35), (0.82, -1.35))):
         kids.append(cylinder("Wheel%d" % i, "tyre", [wx, 0.34, wz], 0.68, 0.24, axis="x"))
     kids.append(hurdle_warning([4.2, 2.0, 6.8], [0, 1.0, 0]))
-    return obj(name, tag="hurdle", pos=[x, 0, z], rot=[0, yaw, 0],
-               comps=[box_collider([1.85, 1.5, 4.35], center=[0, 0.78, 0])], children=kids)
+    return {"object": obj("ParkedCar", tag="hurdle", comps=[box_collider([1.85, 1.5, 4.35], center=[0, 0.78, 0])],
+                          children=kids)}
 
 
-def parked_bus(name, x, z, yaw):
+def parked_car(name, x, z, yaw, variant):
+    paint = mat("car", variant)
+    over = None if paint == mat("car", 0) else {"Body/MeshRenderer.material": paint,
+                                                 "Cabin/MeshRenderer.material": paint}
+    return prefab(PROPS + "parked_car.json", name, pos=[x, 0, z], rot=[0, yaw, 0], overrides=over)
+
+
+def parked_bus_template():
     """A blue bus taking a bay of the lot."""
     kids = [
         box("Body", "parked_bus", [0, 1.05, 0], [2.5, 1.3, 11.8]),
@@ -856,11 +933,15 @@ def parked_bus(name, x, z, yaw):
     for i, (wx, wz) in enumerate(((-1.02, 3.0), (1.02, 3.0), (-1.02, -3.0), (1.02, -3.0))):
         kids.append(cylinder("Wheel%d" % i, "tyre", [wx, 0.5, wz], 1.0, 0.34, axis="x"))
     kids.append(hurdle_warning([3.6, 2.6, 13.0], [0, 1.3, 0]))
-    return obj(name, tag="hurdle", pos=[x, 0, z], rot=[0, yaw, 0],
-               comps=[box_collider([2.5, 2.9, 11.8], center=[0, 1.75, 0])], children=kids)
+    return {"object": obj("ParkedBus", tag="hurdle", comps=[box_collider([2.5, 2.9, 11.8], center=[0, 1.75, 0])],
+                          children=kids)}
 
 
-def life_pickup(name, x, z, heading):
+def parked_bus(name, x, z, yaw):
+    return prefab(PROPS + "parked_bus.json", name, pos=[x, 0, z], rot=[0, yaw, 0])
+
+
+def life_pickup_template():
     """Trigger tagged "life": child 0 the respawn marker, child 1 the effect."""
     effect = obj("PickupEffect", active=False, children=[
         sphere("Burst", "glow", [0, 1.8, 0], 3.2, shadows=False),
@@ -872,99 +953,106 @@ def life_pickup(name, x, z, heading):
         cone("Point", "heart", [0, 1.72, 0], 0.95, 0.75, rot=[180, 0, 0]),
         cylinder("Shadow", "trim", [0, 0.04, 0], 1.2, 0.02, shadows=False),
     ])
-    return obj(name, tag="life", pos=[x, 0, z], rot=[0, YAW[heading], 0],
-               comps=[box_collider([4.5, 3.0, 2.0], center=[0, 1.5, 0], trigger=True)],
-               children=[obj("RespawnPoint", pos=[0, 0.05, 0]), effect, heart])
+    return {"object": obj("LifePickup", tag="life", comps=[box_collider([4.5, 3.0, 2.0], center=[0, 1.5, 0], trigger=True)],
+                          children=[obj("RespawnPoint", pos=[0, 0.05, 0]), effect, heart])}
 
 
-def kerb_line(name, x0, z0, x1, z1, rng_start=0):
-    """Red and white kerb stones from one point to another (axis aligned)."""
-    length = math.hypot(x1 - x0, z1 - z0)
-    if length < 0.5:
+LIFE_HALF = (2.25, 1.0)  # half the pickup's trigger across and along the road
+
+
+def life_pickup(name, x, z, heading):
+    return prefab(PROPS + "life_pickup.json", name, pos=[x, 0, z], rot=[0, YAW[heading], 0])
+
+
+def bus_stop_template():
+    return {"object": obj("BusStop", children=[
+        box("Shelter", "glass", [0, 1.3, 0], [0.1, 2.4, 3.6]),
+        box("ShelterRoof", "trim", [0.3, 2.6, 0], [1.4, 0.12, 3.8]),
+        box("Bench", "trunk", [0.5, 0.45, 0], [0.45, 0.08, 2.4]),
+        cylinder("SignPole", "pole", [0.3, 1.5, 2.3], 0.08, 3.0),
+        box("Sign", "paint_yellow", [0.3, 2.9, 2.3], [0.06, 0.5, 0.5]),
+    ])}
+
+
+def fail_zone_template():
+    """Ground the bus must not reach: 1 x 1 m, scaled to its size by the level."""
+    return {"object": obj("FailZone", tag="GO", comps=[box_collider([1, 3.0, 1], center=[0, 1.4, 0], trigger=True)])}
+
+
+def route_arrow_template():
+    return {"object": obj("Arrow", children=[
+        flat("Head", "paint_white", [0, 0, 0.6], 0.9, 0.9, rot=[0, 45, 0]),
+        flat("Stem", "paint_white", [0, 0, -0.6], 0.4, 1.6),
+    ])}
+
+
+def kerb_strips(x0, z0, x1, z1):
+    """The white kerb and the red stones laid on it, as strips (the stones
+    are the dashes of the red kerb mesh)."""
+    if math.hypot(x1 - x0, z1 - z0) < 0.5:
         return None
-    along_x = abs(x1 - x0) > abs(z1 - z0)
-    # One white kerb the whole length, red stones laid on it every other
-    # stone's length.
-    n = max(1, int(round(length / KERB_STONE)))
-    seg = length / n
-    base = [length, 0.3] if along_x else [0.3, length]
-    kids = [flat("Kerb", "kerb_white", [(x0 + x1) / 2, 0.05, (z0 + z1) / 2], base[0], base[1], height=0.1)]
-    for i in range(0, n, 2):
-        t = (i + 0.5) / n
-        cx, cz = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
-        size = [seg, 0.31] if along_x else [0.31, seg]
-        kids.append(flat("Red%d" % i, "kerb_red", [cx, 0.052, cz], size[0], size[1], height=0.104))
-    return obj(name, children=kids)
+    return strip((x0, z0), (x1, z1))
 
 
-def kerb_diagonal(name, p1, p2):
-    length = math.hypot(p2[0] - p1[0], p2[1] - p1[1])
-    yaw = math.degrees(math.atan2(p2[0] - p1[0], p2[1] - p1[1]))
-    n = max(1, int(round(length / KERB_STONE)))
-    kids = []
-    for i in range(n):
-        t = (i + 0.5) / n
-        kids.append(flat("K%d" % i, "kerb_red" if i % 2 == 0 else "kerb_white",
-                         [p1[0] + (p2[0] - p1[0]) * t, 0.05, p1[1] + (p2[1] - p1[1]) * t], 0.3, length / n,
-                         height=0.1, rot=[0, yaw, 0]))
-    return obj(name, children=kids)
+def bay_outline(cx, cz, w, l, yaw_into):
+    """Painted white lines of one bay: both sides and the far end, as strips."""
+    out = []
+    s = 1 if yaw_into == 0 else -1
+    for side in (-1, 1):
+        x = cx + side * (w / 2)
+        out.append(strip((x, cz - l / 2), (x, cz + l / 2), LINE_W, 0.04))
+    out.append(strip((cx - (w + LINE_W) / 2, cz + s * l / 2), (cx + (w + LINE_W) / 2, cz + s * l / 2), LINE_W, 0.04))
+    return out
 
 
-def bay_outline(prefix, cx, cz, w, l, yaw_into):
-    """Painted white lines of one bay: both sides and the far end."""
-    kids = []
-    if yaw_into in (0, 180):
-        s = 1 if yaw_into == 0 else -1
-        for side in (-1, 1):
-            kids.append(flat("%sSide%s" % (prefix, "L" if side < 0 else "R"), "paint_white",
-                             [cx + side * (w / 2), 0.05, cz], LINE_W, l))
-        kids.append(flat("%sEnd" % prefix, "paint_white", [cx, 0.05, cz + s * l / 2], w + LINE_W, LINE_W))
-    return kids
+def parking_point_template():
+    """One bay of "TotalParkings", sized by its ParkingBay: child 0 the done
+    marker with the finish zone (shown when the parking gauge fills), then
+    the four corner markers P1..P4 and the highlight that says "park here"."""
+    done = obj("Done", active=False, children=[
+        flat("Fill", "done", [0, 0.07, 0], 1, 1),
+        cylinder("PostFL", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False),
+        cylinder("PostFR", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False),
+        cylinder("PostRL", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False),
+        cylinder("PostRR", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False),
+        obj("Finish", tag="finish", comps=[box_collider([1, 2.0, 1], center=[0, 1.6, 0], trigger=True)],
+            children=[obj("FinishEffect", active=False, children=[
+                sphere("Glow", "glow", [0, 3.5, 0], 1, shadows=False),
+                cone("Tick", "done", [0, 5.5, 0], 1.6, 1.8, rot=[180, 0, 0], shadows=False),
+            ])]),
+    ])
+    markers = [obj("Marker" + tag, tag=tag, pos=[0, 0.6, 0], comps=[box_collider([MARKER, 1.2, MARKER], trigger=True)])
+               for tag in ("P1", "P2", "P3", "P4")]
+    highlight = obj("Highlight", children=[
+        flat("Fill", "bay_fill", [0, 0.06, 0], 1, 1),
+        cone("Arrow", "arrow", [0, 5.2, 0], 1.3, 1.5, rot=[180, 0, 0], shadows=False),
+        box("ArrowStem", "arrow", [0, 6.5, 0], [0.5, 1.4, 0.5], shadows=False),
+        cylinder("CornerFL", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False),
+        cylinder("CornerFR", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False),
+        cylinder("CornerRL", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False),
+        cylinder("CornerRR", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False),
+    ])
+    return {"object": obj("ParkingPoint", active=False, comps=[{"type": "ParkingBay"}],
+                          children=[done] + markers + [highlight])}
+
+
+MARKER = 0.3  # size of a corner marker's trigger, across
+
+
+def bay_clearance(bay_w, bay_l):
+    """How far the bus may stand off the bay's centre, across and along, and
+    still touch all four markers: 90 % of the room the bay leaves it."""
+    return max(0.25, (bay_w - BUS_W) / 2 * 0.9), max(0.5, (bay_l - BUS_LEN) / 2 * 0.9)
 
 
 def parking_point(name, cx, cz, yaw_into, bay_w, bay_l):
-    """One bay of "TotalParkings": child 0 the done marker (shown on
-    completion), then the four corner markers P1..P4, the highlight that says
-    "park here", and the finish volume at the far end of the bay."""
-    # Marker placement: the parking volume (the bus footprint) touches all
-    # four only while the bus sits within tol_x / tol_z of the bay's centre.
-    tol_x = max(0.25, (bay_w - BUS_W) / 2 * 0.9)
-    tol_z = max(0.5, (bay_l - BUS_LEN) / 2 * 0.9)
-    ms = 0.3
-    mx = PARK_HALF_X - tol_x + ms / 2
-    mz = PARK_HALF_Z - tol_z + ms / 2
-    my = 0.6
-    done = obj("Done", active=False, children=[
-        flat("DoneFill", "done", [0, 0.07, 0], bay_w - 0.2, bay_l - 0.2),
-        cylinder("DonePostFL", "done", [-bay_w / 2, 1.0, bay_l / 2], 0.2, 2.0, shadows=False),
-        cylinder("DonePostFR", "done", [bay_w / 2, 1.0, bay_l / 2], 0.2, 2.0, shadows=False),
-        cylinder("DonePostRL", "done", [-bay_w / 2, 1.0, -bay_l / 2], 0.2, 2.0, shadows=False),
-        cylinder("DonePostRR", "done", [bay_w / 2, 1.0, -bay_l / 2], 0.2, 2.0, shadows=False),
-    ])
-    markers = []
-    for tag, sx, sz in (("P1", -1, 1), ("P2", 1, 1), ("P3", -1, -1), ("P4", 1, -1)):
-        markers.append(obj("Marker" + tag, tag=tag, pos=[sx * mx, my, sz * mz],
-                           comps=[box_collider([ms, 1.2, ms], trigger=True)]))
-    highlight = obj("Highlight", children=[
-        flat("Fill", "bay_fill", [0, 0.06, 0], bay_w - 0.25, bay_l - 0.25),
-        cone("Arrow", "arrow", [0, 5.2, 0], 1.3, 1.5, rot=[180, 0, 0], shadows=False),
-        box("ArrowStem", "arrow", [0, 6.5, 0], [0.5, 1.4, 0.5], shadows=False),
-        cylinder("CornerFL", "arrow", [-bay_w / 2, 0.4, bay_l / 2], 0.16, 0.8, shadows=False),
-        cylinder("CornerFR", "arrow", [bay_w / 2, 0.4, bay_l / 2], 0.16, 0.8, shadows=False),
-        cylinder("CornerRL", "arrow", [-bay_w / 2, 0.4, -bay_l / 2], 0.16, 0.8, shadows=False),
-        cylinder("CornerRR", "arrow", [bay_w / 2, 0.4, -bay_l / 2], 0.16, 0.8, shadows=False),
-    ])
-    # The bus reaches the finish volume with its leading end once it is
-    # within the bay's length tolerance.
-    fz = BUS_LEN / 2 - tol_z
-    finish = obj("Finish", tag="finish", pos=[0, 0, fz + 0.2],
-                 comps=[box_collider([0.6, 2.0, 0.4], center=[0, 1.6, 0], trigger=True)],
-                 children=[obj("FinishEffect", active=False, children=[
-                     sphere("Glow", "glow", [0, 3.5, -fz], [bay_w + 1, 1.0, bay_l + 1], shadows=False),
-                     cone("Tick", "done", [0, 5.5, -fz], 1.6, 1.8, rot=[180, 0, 0], shadows=False),
-                 ])])
-    return obj(name, active=False, pos=[cx, 0, cz], rot=[0, yaw_into, 0],
-               children=[done] + markers + [highlight, finish])
+    # The parking volume (the bus footprint) touches all four markers only
+    # while the bus sits within the clearance of the bay's centre.
+    tol_x, tol_z = bay_clearance(bay_w, bay_l)
+    mx = PARK_HALF_X - tol_x + MARKER / 2
+    mz = PARK_HALF_Z - tol_z + MARKER / 2
+    return prefab(PROPS + "parking_point.json", name, pos=[cx, 0, cz], rot=[0, yaw_into, 0],
+                  overrides={"ParkingBay.size": [bay_w, bay_l], "ParkingBay.markers": [mx, mz]})
 
 
 # The 30 levels. Each row: route legs, road width, lot kind and bay size,
@@ -986,7 +1074,7 @@ LEVELS = [
     dict(legs=[("N", 40), ("W", 30), ("N", 26)], w=10.5, lot="forward", bay=(4.4, 15.0), parked=1,
          obstacles=[("slalom", 0, 12, 2, 15), ("cones", 2, 4, 20, -1)], life=(1, 14)),
     dict(legs=[("N", 60)], w=10.0, lot="forward", bay=(4.4, 14.8), parked=1,
-         obstacles=[("slalom", 0, 12, 3, 15), ("car", 0, 50, -1)], life=(0, 6)),
+         obstacles=[("slalom", 0, 12, 3, 15), ("car", 0, 50, -1)], life=(0, 20)),
     # 6-10: turns, gates and parked cars
     dict(legs=[("N", 36), ("E", 34), ("N", 30)], w=10.0, lot="forward", bay=(4.3, 14.8), parked=1,
          obstacles=[("gate", 0, 20, 6.5), ("car", 1, 14, 1), ("cones", 2, 6, 24, 1)], life=(1, 26)),
@@ -1003,7 +1091,7 @@ LEVELS = [
          parked=1, obstacles=[("cones", 0, 4, 24, -1), ("barrier", 2, 14, 1, 3.5), ("car", 3, 12, -1)],
          life=(2, 6)),
     dict(legs=[("N", 64)], w=9.0, lot="forward", bay=(4.1, 14.4), parked=2,
-         obstacles=[("slalom", 0, 10, 3, 14), ("gate", 0, 56, 5.8)], life=(0, 4), water=-1),
+         obstacles=[("slalom", 0, 10, 3, 14), ("gate", 0, 56, 5.8)], life=(0, 46), water=-1),
     dict(legs=[("N", 40), ("E", 40), ("N", 24)], w=9.0, lot="reverse", bay=(4.1, 14.4), parked=2,
          obstacles=[("gate", 0, 24, 5.8), ("car", 1, 10, -1), ("car", 1, 28, 1)], life=(0, 8), water=1),
     dict(legs=[("N", 26), ("W", 34), ("N", 26), ("E", 34), ("N", 26)], w=9.0, lot="forward", bay=(4.0, 14.4),
@@ -1025,7 +1113,7 @@ LEVELS = [
          parked=3, obstacles=[("slalom", 0, 10, 3, 13), ("car", 2, 12, -1), ("gate", 3, 24, 5.3)], life=(3, 8)),
     # 21-25
     dict(legs=[("N", 60), ("E", 30), ("N", 24)], w=8.0, lot="reverse", bay=(3.7, 13.9), parked=3,
-         obstacles=[("slalom", 0, 10, 4, 13), ("car", 1, 16, 1), ("gate", 2, 12, 5.2)], life=(0, 4), water=1),
+         obstacles=[("slalom", 0, 10, 4, 13), ("car", 1, 16, 1), ("gate", 2, 12, 5.2)], life=(1, 24), water=1),
     dict(legs=[("N", 30), ("W", 30), ("N", 30), ("E", 20), ("N", 30)], w=8.0, lot="forward", bay=(3.7, 13.9),
          parked=3, obstacles=[("barrier", 0, 16, -1, 3.5), ("gate", 2, 14, 5.2), ("car", 4, 12, 1)],
          life=(2, 4)),
@@ -1093,15 +1181,18 @@ def turn_side(h1, h2):
     return 1 if rx * hx + rz * hz > 0 else -1
 
 
-def make_level(index, plan):
+def make_level(index, plan, kept=()):
+    """The level's template. `kept` are children carried over from the file
+    as it stands (see HAND_KEPT): they are the designers', not the tool's."""
     w = plan["w"]
     legs = plan["legs"]
     bay_w, bay_l = plan["bay"]
     pts, heads = build_route(legs, w)
     assert heads[-1] == "N", "a route ends heading north, into its lot"
     road_rects = []  # drivable area (before the verge)
-    tiles = []
-    markings = []
+    asphalt = []     # strips of the road surface
+    paint = []       # painted lines
+    dashes = []      # the dashed centre line
     # The road starts a little behind the spawn marker.
     start_back = 12.0
     for i, (h, length) in enumerate(legs):
@@ -1116,46 +1207,37 @@ def make_level(index, plan):
         else:
             r = Rect(ax2, bx2, az2 - w / 2, az2 + w / 2)
         road_rects.append(r)
-        # Tiles along the leg, about 10 m each, so the grain keeps its size.
-        seg_len = (length + a_ext + b_ext)
-        n = max(1, int(round(seg_len / 10.0)))
-        piece = seg_len / n
-        for k in range(n):
-            s = -a_ext + piece * (k + 0.5)
-            cx, cz = ax + hx * s, az + hz * s
-            tiles.append(tile("Road%d_%d" % (i, k), "asphalt", [cx, 0.03 + 0.002 * (i % 2), cz], w, piece,
-                              yaw=YAW[h]))
+        # Legs alternate their height a little so crossing ends do not flicker.
+        asphalt.append(strip((ax2, az2), (bx2, bz2), w, 0.02 + 0.002 * (i % 2)))
         # Painted edge lines between the junctions, a dashed centre line.
         s0 = -a_ext if i == 0 else w / 2
         s1 = length - (w / 2 if i < len(legs) - 1 else 0.0)
         rx, rz = right_of(h)
-        mid = (s0 + s1) / 2
         for side in (-1, 1):
             d = side * (w / 2 - 0.4)
-            markings.append(flat("Edge%d%s" % (i, "R" if side > 0 else "L"), "paint_white",
-                                 [ax + hx * mid + rx * d, 0.045, az + hz * mid + rz * d], 0.18, s1 - s0,
-                                 rot=[0, YAW[h], 0]))
-        s = s0 + 2.0
-        k = 0
-        while s + 3.0 <= s1 - 1.0:
-            markings.append(flat("Dash%d_%d" % (i, k), "paint_white",
-                                 [ax + hx * (s + 1.5), 0.045, az + hz * (s + 1.5)], 0.15, 3.0, rot=[0, YAW[h], 0]))
-            s += 9.0
-            k += 1
+            paint.append(strip((ax + hx * s0 + rx * d, az + hz * s0 + rz * d),
+                               (ax + hx * s1 + rx * d, az + hz * s1 + rz * d), 0.18))
+        # Dashes of 3 m every 9 m from 2 m into the leg, the last one ending
+        # at least 1 m before its end.
+        first = s0 + 2.0
+        count = int(math.floor((s1 - 1.0 - 3.0 - first) / 9.0)) + 1 if s1 - 1.0 - 3.0 >= first else 0
+        if count > 0:
+            last = first + (count - 1) * 9.0 + 3.0
+            dashes.append(strip((ax + hx * first, az + hz * first), (ax + hx * last, az + hz * last)))
     # Junction squares and an inner fillet at each turn, so a 12 m bus can
     # make the corner.
     fillets = []
     for i in range(1, len(legs)):
         cx, cz = pts[i]
         h1, h2 = HEADINGS[heads[i - 1]], HEADINGS[heads[i]]
-        tiles.append(tile("Junction%d" % i, "asphalt", [cx, 0.036, cz], w, w))
+        asphalt.append(strip((cx - w / 2, cz), (cx + w / 2, cz), w, 0.026))
         ix, iz = cx - h1[0] * w / 2 + h2[0] * w / 2, cz - h1[1] * w / 2 + h2[1] * w / 2
         f = CHAMFER * math.sqrt(2)
         fillets.append(Rect(ix - f / 2, ix + f / 2, iz - f / 2, iz + f / 2))
-        # Drawn as a square turned 45 degrees under the road: outside the
-        # road only its corner shows, a chamfer across the inner corner.
-        tiles.append(flat("Chamfer%d" % i, "asphalt", [ix, 0.02, iz], CHAMFER * 2, CHAMFER * 2, height=0.02,
-                          rot=[0, 45, 0]))
+        # A square turned 45 degrees under the road: outside the road only
+        # its corner shows, a chamfer across the inner corner.
+        d = CHAMFER / math.sqrt(2)
+        asphalt.append(strip((ix - d, iz - d), (ix + d, iz + d), CHAMFER * 2, 0.014))
     road_rects += fillets
 
     # ---- the lot ----
@@ -1176,13 +1258,10 @@ def make_level(index, plan):
         for b in range(n_bays):
             bays.append((bx0 + pitch * (b + 0.5), far - bay_l / 2, 0))
         hedge = Rect(lot.x0, lot.x1, far + 0.5, far + 1.7)
-        lot_kids.append(obj("Hedge", pos=[lot.cx, 0, hedge.cz], comps=[box_collider([hedge.w, 1.4, hedge.d], center=[0, 0.7, 0])],
-                            children=[box("Leaves", "hedge", [0, 0.7, 0], [hedge.w, 1.4, hedge.d], mesh="rounded_box")]))
         lot_rects.append(lot)
     else:
         # Bays beside the last stretch, open to the north: drive past, pull
-        # over and back in.
-        # The row goes to whichever side has more room.
+        # over and back in. The row goes to whichever side has more room.
         aisle = 34.0
         side = 1 if ex <= 0 else -1
         row = n_bays * pitch
@@ -1196,30 +1275,22 @@ def make_level(index, plan):
             hedge = Rect(lot.x0, bx0 + row + 0.5, ez - 1.7, ez - 0.5)
         for b in range(n_bays):
             bays.append((bx0 + pitch * (b + 0.5), ez + bay_l / 2, 180))
-        lot_kids.append(obj("Hedge", pos=[hedge.cx, 0, hedge.cz], comps=[box_collider([hedge.w, 1.4, hedge.d], center=[0, 0.7, 0])],
-                            children=[box("Leaves", "hedge", [0, 0.7, 0], [hedge.w, 1.4, hedge.d], mesh="rounded_box")]))
         lot_rects.append(lot)
         lot_rects.append(Rect(hedge.x0, hedge.x1, hedge.z0, lot.z0))
-    # Lot surface tiles.
-    nx = max(1, int(round(lot.w / 10.0)))
-    nz = max(1, int(round(lot.d / 10.0)))
-    for ix in range(nx):
-        for iz in range(nz):
-            tiles.append(tile("Lot%d_%d" % (ix, iz), "asphalt", [lot.x0 + lot.w * (ix + 0.5) / nx, 0.04,
-                                                                 lot.z0 + lot.d * (iz + 0.5) / nz], lot.w / nx, lot.d / nz))
+    lot_kids.append(obj("Hedge", pos=[hedge.cx, 0, hedge.cz],
+                        comps=[box_collider([hedge.w, 1.4, hedge.d], center=[0, 0.7, 0])],
+                        children=[box("Leaves", "hedge", [0, 0.7, 0], [hedge.w, 1.4, hedge.d], mesh="rounded_box")]))
+    asphalt.append(strip((lot.cx, lot.z0), (lot.cx, lot.z1), lot.w, 0.03))
     # Which bays are the four parking points, and which are taken: the
     # points spread over the row, taken bays fill the gaps.
-    order = list(range(n_bays))
     taken = set()
     if plan["parked"]:
         step = n_bays / plan["parked"]
         for k in range(plan["parked"]):
             taken.add(int(step * k + step / 2) % n_bays)
-    points = [b for b in order if b not in taken][:n_points]
-    lines = []
-    for b, (cx, cz, yaw_into) in enumerate(bays):
-        lines += bay_outline("Bay%d" % b, cx, cz, bay_w, bay_l, yaw_into)
-    lot_kids.append(obj("BayLines", children=lines))
+    points = [b for b in range(n_bays) if b not in taken][:n_points]
+    for cx, cz, yaw_into in bays:
+        paint += bay_outline(cx, cz, bay_w, bay_l, yaw_into)
     parked = []
     for k, b in enumerate(sorted(taken)):
         cx, cz, yaw_into = bays[b]
@@ -1272,7 +1343,7 @@ def make_level(index, plan):
             for side in (-1, 1):
                 d = side * (w / 2 - reach / 2 + 0.3)
                 x, z = leg_point(pts, heads, leg, s, d)
-                obstacles.append(barrier("Gate%d%s" % (n, "L" if side < 0 else "R"), x, z, YAW[heads[leg]] + 0,
+                obstacles.append(barrier("Gate%d%s" % (n, "L" if side < 0 else "R"), x, z, YAW[heads[leg]],
                                          length=reach + 0.6))
         elif kind == "barrier":
             _, leg, s, side, length = ob
@@ -1309,8 +1380,7 @@ def make_level(index, plan):
             if i < len(legs) - 1 and turn_side(h, heads[i + 1]) == side:
                 b -= CHAMFER
             d = side * w / 2
-            k = kerb_line("Kerb%d%s" % (i, "R" if side > 0 else "L"),
-                          ax + hx * a + rx * d, az + hz * a + rz * d, ax + hx * b + rx * d, az + hz * b + rz * d)
+            k = kerb_strips(ax + hx * a + rx * d, az + hz * a + rz * d, ax + hx * b + rx * d, az + hz * b + rz * d)
             if k:
                 kerbs.append(k)
     for i in range(1, len(legs)):
@@ -1318,27 +1388,16 @@ def make_level(index, plan):
         h1, h2 = HEADINGS[heads[i - 1]], HEADINGS[heads[i]]
         # The outer corner of the junction, and the two edges that meet there.
         ox, oz = cx + h1[0] * w / 2 - h2[0] * w / 2, cz + h1[1] * w / 2 - h2[1] * w / 2
-        for j, (ex_, ez_) in enumerate(((ox + h2[0] * w, oz + h2[1] * w), (ox - h1[0] * w, oz - h1[1] * w))):
-            k = kerb_line("KerbJunction%d_%d" % (i, j), ox, oz, ex_, ez_)
+        for ex_, ez_ in ((ox + h2[0] * w, oz + h2[1] * w), (ox - h1[0] * w, oz - h1[1] * w)):
+            k = kerb_strips(ox, oz, ex_, ez_)
             if k:
                 kerbs.append(k)
         # The chamfer's own kerb, on the diagonal.
         ix, iz = cx - h1[0] * w / 2 + h2[0] * w / 2, cz - h1[1] * w / 2 + h2[1] * w / 2
-        p1 = (ix - h1[0] * CHAMFER, iz - h1[1] * CHAMFER)
-        p2 = (ix + h2[0] * CHAMFER, iz + h2[1] * CHAMFER)
-        k = kerb_diagonal("KerbChamfer%d" % i, p1, p2)
-        kerbs.append(k)
+        kerbs.append(kerb_strips(ix - h1[0] * CHAMFER, iz - h1[1] * CHAMFER, ix + h2[0] * CHAMFER, iz + h2[1] * CHAMFER))
     # Start line and a bus stop at the spawn.
-    start = obj("Start", children=[
-        flat("StartLine", "paint_white", [0, 0.05, 6.5], w - 0.6, 0.4),
-        obj("BusStop", pos=[-(w / 2 + 2.6), 0, -2], children=[
-            box("Shelter", "glass", [0, 1.3, 0], [0.1, 2.4, 3.6]),
-            box("ShelterRoof", "trim", [0.3, 2.6, 0], [1.4, 0.12, 3.8]),
-            box("Bench", "trunk", [0.5, 0.45, 0], [0.45, 0.08, 2.4]),
-            cylinder("SignPole", "pole", [0.3, 1.5, 2.3], 0.08, 3.0),
-            box("Sign", "paint_yellow", [0.3, 2.9, 2.3], [0.06, 0.5, 0.5]),
-        ]),
-    ])
+    paint.append(strip((-(w - 0.6) / 2, 6.5), ((w - 0.6) / 2, 6.5), 0.4, 0.04))
+    start = prefab(PROPS + "bus_stop.json", "BusStop", pos=[-(w / 2 + 2.6), 0, -2])
 
     # ---- water beside the route, inside the fail zone ----
     water = []
@@ -1371,13 +1430,16 @@ def make_level(index, plan):
     assert x0 <= bounds.x0 and bounds.x1 <= x1 and z0 <= bounds.z0 and bounds.z1 <= z1, \
         "level %d leaves the play area: %r" % (index + 1, (bounds.x0, bounds.x1, bounds.z0, bounds.z1))
     go = []
-    for k, c in enumerate(complement_cells(drivable, bounds)):
-        go.append(obj("FailZone%d" % k, tag="GO", pos=[c.cx, 0, c.cz],
-                      comps=[box_collider([c.w, 3.0, c.d], center=[0, 1.4, 0], trigger=True)]))
+    for k, c in enumerate(fail_cells(drivable, bounds)):
+        go.append(prefab(PROPS + "fail_zone.json", "FailZone%d" % k, pos=[c.cx, 0, c.cz], scale=[c.w, 1, c.d]))
 
-    # ---- life pickup ----
+    # ---- life pickup: never where the bus stands at the start ----
     lleg, ls = plan["life"]
     lx, lz = leg_point(pts, heads, lleg, ls, 0)
+    hx, hz = HEADINGS[heads[lleg]]
+    half = (LIFE_HALF[0] * abs(hz) + LIFE_HALF[1] * abs(hx), LIFE_HALF[0] * abs(hx) + LIFE_HALF[1] * abs(hz))
+    if abs(lx) < half[0] + BUS_W / 2 + 1.0 and BUS_REAR - half[1] - 1.0 < lz < BUS_FRONT + half[1] + 1.0:
+        raise ValueError("level %d: the life pickup at %r lies where the bus starts" % (index + 1, plan["life"]))
     life = life_pickup("LifePickup", lx, lz, heads[lleg])
 
     # A guide shown by CP at the start: arrows on the road through the route.
@@ -1387,17 +1449,23 @@ def make_level(index, plan):
         s = 8.0
         while s < length - 6:
             x, z = leg_point(pts, heads, i, s, 0)
-            guide.append(obj("Arrow%d" % g, pos=[x, 0.05, z], rot=[0, YAW[h], 0], children=[
-                flat("Head", "paint_white", [0, 0, 0.6], 0.9, 0.9, rot=[0, 45, 0]),
-                flat("Stem", "paint_white", [0, 0, -0.6], 0.4, 1.6),
-            ]))
+            guide.append(prefab(PROPS + "route_arrow.json", "Arrow%d" % g, pos=[x, 0.05, z], rot=[0, YAW[h], 0]))
             g += 1
             s += 16.0
 
+    road = obj("Road", children=[
+        strip_mesh("Asphalt", "asphalt", asphalt, w, 0.01),
+        strip_mesh("Lines", "paint_white", paint, 0.15, 0.02, y=0.035),
+        strip_mesh("CentreLine", "paint_white", dashes, 0.15, 0.02, y=0.035, dash=3.0, gap=6.0),
+    ])
+    kerb = obj("Kerbs", children=[
+        strip_mesh("Kerb", "kerb_white", kerbs, 0.3, 0.1),
+        strip_mesh("Stones", "kerb_red", kerbs, 0.31, 0.104, dash=KERB_STONE, gap=KERB_STONE),
+    ])
     children = [
         obj("PlayerPos", tag="PlayerPos", pos=[0, 0.05, 0]),
-        obj("Road", children=tiles + [obj("Markings", children=markings)]),
-        obj("Kerbs", children=kerbs),
+        road,
+        kerb,
         start,
         obj("Lot", children=lot_kids),
         obj("TotalParkings", children=total),
@@ -1411,6 +1479,11 @@ def make_level(index, plan):
     ]
     if water:
         children.insert(4, water[0])
+    names = {c["name"] for c in children}
+    for k in kept:
+        if k["name"] in names:
+            raise ValueError("level %d: the kept child %r clashes with a generated one" % (index + 1, k["name"]))
+        children.append(k)
     return {"object": obj("Level%02d" % (index + 1), children=children)}
 
 
@@ -1845,8 +1918,49 @@ def game_play_scene():
 # ----------------------------------------------------------------------------
 
 
-def dump(data):
-    return json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+# Children of a level that designers keep by hand in the level file (traffic
+# routes, say): the tool carries them over as they stand.
+HAND_KEPT = ("Traffic",)
+
+
+def kept_children(path):
+    if not path.exists():
+        return []
+    try:
+        level = json.loads(path.read_text())
+        return [c for c in level["object"].get("children", []) if c.get("name") in HAND_KEPT]
+    except (ValueError, KeyError, TypeError, AttributeError) as e:
+        raise SystemExit("error: %s: cannot read the hand-kept children: %s" % (path, e))
+
+
+def dump(data, width=118):
+    """JSON with one line per object or list that fits in `width` columns,
+    so a level reads as a list of things placed, one a line."""
+    def enc(v, ind, used):
+        # `used`: columns already taken on the first line (indent and key).
+        flat = json.dumps(v, ensure_ascii=False)
+        if used + len(flat) <= width or not isinstance(v, (dict, list)) or not v:
+            return flat
+        pad = " " * (ind + 2)
+        if isinstance(v, dict):
+            items = []
+            for k, x in v.items():
+                key = json.dumps(k, ensure_ascii=False) + ": "
+                items.append(pad + key + enc(x, ind + 2, len(pad) + len(key)))
+            return "{\n" + ",\n".join(items) + "\n" + " " * ind + "}"
+        # Lists of numbers or short arrays (strips, positions) pack several a line.
+        if all(isinstance(x, (int, float, list)) and len(json.dumps(x)) < 48 for x in v):
+            lines, cur = [], ""
+            for x in v:
+                t = json.dumps(x)
+                if cur and len(pad) + len(cur) + len(t) + 2 > width:
+                    lines.append(pad + cur)
+                    cur = ""
+                cur = cur + ", " + t if cur else t
+            lines.append(pad + cur)
+            return "[\n" + ",\n".join(lines) + "\n" + " " * ind + "]"
+        return "[\n" + ",\n".join(pad + enc(x, ind + 2, len(pad)) for x in v) + "\n" + " " * ind + "]"
+    return enc(data, 0, 0) + "\n"
 
 
 def main():
@@ -1868,8 +1982,18 @@ def main():
     out["templates/bus.json"] = bus_template()
     out["templates/explosion.json"] = explosion_template()
     out["templates/environment.json"] = environment_template()
+    out[PROPS + "cone.json"] = cone_template()
+    out[PROPS + "barrier.json"] = barrier_template()
+    out[PROPS + "parked_car.json"] = parked_car_template()
+    out[PROPS + "parked_bus.json"] = parked_bus_template()
+    out[PROPS + "life_pickup.json"] = life_pickup_template()
+    out[PROPS + "parking_point.json"] = parking_point_template()
+    out[PROPS + "bus_stop.json"] = bus_stop_template()
+    out[PROPS + "route_arrow.json"] = route_arrow_template()
+    out[PROPS + "fail_zone.json"] = fail_zone_template()
     for i, plan in enumerate(LEVELS):
-        out["templates/levels/level_%02d.json" % (i + 1)] = make_level(i, plan)
+        rel = "templates/levels/level_%02d.json" % (i + 1)
+        out[rel] = make_level(i, plan, kept_children(args.assets / rel))
     out["scenes/game_play.json"] = game_play_scene()
     # The build list and the menu scenes are written by tools/make_menus.py.
 
