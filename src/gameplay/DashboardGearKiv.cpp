@@ -21,56 +21,41 @@ void showGear(engine::World& world, bool reverse) {
 
 }  // namespace
 
-void DashboardGearKiv::ChangeGearKiv_R() {
+void DashboardGearKiv::select(bool reverse) {
   for (auto& ref : controllers) {
     vehicle::VehicleController* c = ref.get();
     if (!drivenByPlayer(c)) continue;
     c->semiAutomatic = true;
-    c->changeGear(-1);
-    lastDirection = 1;
-    engine::log::info("back");
-    showGear(world(), true);
-    GamePlay::GP->MirrorsSettings();
-    engine::Prefs::setInt(keys::Rev, 1);
-    GamePlay::GP->D->setActive(false);
-    GamePlay::GP->R->setActive(true);
+    c->changeGear(reverse ? -1 : 0);
+    lastDirection = reverse ? 1 : 0;
+    engine::log::info(reverse ? "back" : "farward");
+    show(reverse);
   }
 }
 
-void DashboardGearKiv::ChangeGearKiv_D() {
-  for (auto& ref : controllers) {
-    vehicle::VehicleController* c = ref.get();
-    if (!drivenByPlayer(c)) continue;
-    c->semiAutomatic = true;
-    c->changeGear(0);
-    lastDirection = 0;
-    engine::log::info("farward");
-    showGear(world(), false);
-    GamePlay::GP->MirrorsSettingsOFF();
-    engine::Prefs::setInt(keys::Rev, 0);
-    GamePlay::GP->D->setActive(true);
-    GamePlay::GP->R->setActive(false);
+void DashboardGearKiv::show(bool reverse) {
+  m_showsReverse = reverse;
+  showGear(world(), reverse);
+  GamePlay& gp = *GamePlay::GP;
+  if (reverse) {
+    gp.MirrorsSettings();
+  } else {
+    gp.MirrorsSettingsOFF();
   }
+  engine::Prefs::setInt(keys::Rev, reverse ? 1 : 0);
+  gp.D->setActive(!reverse);
+  gp.R->setActive(reverse);
 }
+
+void DashboardGearKiv::ChangeGearKiv_R() { select(true); }
+
+void DashboardGearKiv::ChangeGearKiv_D() { select(false); }
 
 void DashboardGearKiv::ChangeGearKiv() {
-  // The test is made per controller, so two qualifying controllers are sent
-  // opposite ways; the bus is the only one in practice.
-  for (auto& ref : controllers) {
-    vehicle::VehicleController* c = ref.get();
-    if (!drivenByPlayer(c)) continue;
-    c->semiAutomatic = true;
-    if (lastDirection == 1) {
-      c->changeGear(0);
-      lastDirection = 0;
-      engine::log::info("farward");
-      showGear(world(), false);
-    } else if (lastDirection == 0) {
-      c->changeGear(-1);
-      lastDirection = 1;
-      engine::log::info("back");
-      showGear(world(), true);
-    }
+  if (lastDirection == 1) {
+    select(false);
+  } else if (lastDirection == 0) {
+    select(true);
   }
 }
 
@@ -78,14 +63,19 @@ void DashboardGearKiv::update() {
   if (world().input().keyDown("x")) ChangeGearKiv();
 }
 
-void DashboardGearKiv::installReverseLight() {
-  // On every frame a controller can be driven, the live scene's reverse light
-  // shows while it is in reverse.
-  vehicle::VehicleController::gearStepHook = [](vehicle::VehicleController& c) {
-    GamePlay* gp = GamePlay::GP.get();
-    if (gp == nullptr || &gp->world() != &c.world()) return;
-    if (engine::Object* light = gp->KivReverseLight.get()) light->setActive(c.direction() == -1);
-  };
+void DashboardGearKiv::lateUpdate() {
+  GamePlay* gp = GamePlay::GP.get();
+  if (gp == nullptr || &gp->world() != &world()) return;
+  engine::Object* bus = gp->Player.get();
+  auto* c = bus != nullptr ? bus->getComponentPtr<vehicle::VehicleController>() : nullptr;
+  if (c == nullptr) return;
+  bool reverse = c->direction() == -1;
+  if (engine::Object* light = gp->KivReverseLight.get()) light->setActive(reverse);
+  // Mid-shift the gearbox still reports the old gear; the chosen one shows.
+  if (!c->shifting() && reverse != m_showsReverse) {
+    lastDirection = reverse ? 1 : 0;
+    show(reverse);
+  }
 }
 
 namespace {

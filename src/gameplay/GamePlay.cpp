@@ -20,6 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "platform/vehicle/OnScreenInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
 
@@ -30,7 +31,6 @@ engine::Ref<GamePlay> GamePlay::GP;
 void GamePlay::awake() {
   // First, so that a failure further down still leaves the screen reachable for rewards.
   RewardReceiver::add(*this);
-  DashboardGearKiv::installReverseLight();
   soundnumbr = engine::Random::range(0, 7);
   LoadLevel();
   PlayerPosition = world().findWithTag("PlayerPos");
@@ -122,12 +122,20 @@ void GamePlay::start() {
 }
 
 void GamePlay::uipatternsStart() {
+  // The stored layout picks the control set the on-screen input drives with;
+  // any other value binds none and leaves both sets as the scene has them.
   int pattern = Prefs::getInt(keys::UIPattern);
-  if (pattern != 0 && pattern != 1) return;
+  auto* input = world().findComponent<vehicle::OnScreenInput>();
+  if (pattern != 0 && pattern != 1) {
+    if (input != nullptr) input->setControls({});
+    return;
+  }
   const ObjectRef first[] = {race, brake, left, right, steering};
   const ObjectRef second[] = {race1, brake1, left1, right1, steering1};
   for (const auto& o : pattern == 0 ? first : second) o->setActive(true);
   for (const auto& o : pattern == 0 ? second : first) o->setActive(false);
+  const ObjectRef* chosen = pattern == 0 ? first : second;
+  if (input != nullptr) input->setControls({chosen[0], chosen[1], chosen[2], chosen[3], chosen[4]});
 }
 
 void GamePlay::Assigningbusmaterials() {

@@ -3,6 +3,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "ads/AdsManagerKiv.h"
+#include "gameplay/DashboardGearKiv.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/parking.h"
 #include "platform/audio/AudioSource.h"
@@ -165,14 +166,17 @@ void Player::respawncar() {
 }
 
 void Player::DriveFarword() {
+  // Reverse, shown by the gear control, which owns the gear display.
+  if (auto* gear = dynamic_cast<DashboardGearKiv*>(vehicle::DashboardGear::registered.get())) {
+    gear->ChangeGearKiv_R();
+    return;
+  }
   for (auto& ref : carControllers) {
     vehicle::VehicleController* c = ref.get();
     if (c == nullptr || c->aiDriven || !c->controllable) continue;
     c->semiAutomatic = true;
     c->changeGear(-1);
     engine::log::info("back");
-    world().find("Gear_D")->getComponent<engine::Image>()->setSprite(GamePlay::GP->Gear_buttonD_off);
-    world().find("Gear_R")->getComponent<engine::Image>()->setSprite(GamePlay::GP->Gear_buttonR_on);
   }
 }
 

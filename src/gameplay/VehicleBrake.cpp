@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gameplay/GamePlay.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/ui/Button.h"
@@ -12,7 +11,6 @@ void VehicleBrake::coustombrake() {
   vehicle::VehicleController& c = *vehicle::VehicleController::registered;
   float torque = c.brakeTorque * std::clamp(c.brakeInput, 0.f, 1.f);
   for (std::size_t i = 0; i < c.wheelCount(); ++i) c.applyWheelBrake(i, c.isFrontWheel(i) ? torque : torque * 0.5f);
-  GamePlay::GP->KivReverseLight->setActive(false);
 }
 
 void VehicleBrake::update() {

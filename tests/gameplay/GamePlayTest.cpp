@@ -276,13 +276,41 @@ TEST_F(GearsAndViews, ReverseAndDriveButtonsSetTheGearIndicatorsAndTheStoredFlag
   EXPECT_EQ(controller().direction(), 1);
   EXPECT_EQ(Prefs::getInt(keys::Rev), 0);
   EXPECT_FALSE(GamePlay::GP->KivReverseLight->activeSelf());
-  // The X key toggles from the direction the drive press recorded.
-  world->input().setKey("x", true);
-  frames(1);
-  world->input().setKey("x", false);
+}
+
+TEST_F(GearsAndViews, TheHudShowsTheGearTheBusIsInWhicheverControlChangedIt) {
+  loadGamePlay();
+  GamePlay::GP->CameraToggle();
+  GamePlay::GP->CameraToggle();  // dashboard view: reverse shows the mirrors
+  auto expectShown = [&](bool reverse, const char* after) {
+    EXPECT_EQ(controller().direction(), reverse ? -1 : 1) << after;
+    EXPECT_EQ(spriteOf("HUD/Gear_R"), (reverse ? GamePlay::GP->Gear_buttonR_on : GamePlay::GP->Gear_buttonR_off).get())
+        << after;
+    EXPECT_EQ(spriteOf("HUD/Gear_D"), (reverse ? GamePlay::GP->Gear_buttonD_off : GamePlay::GP->Gear_buttonD_on).get())
+        << after;
+    EXPECT_EQ(active("HUD/R"), reverse) << after;
+    EXPECT_EQ(active("HUD/D"), !reverse) << after;
+    EXPECT_EQ(active("HUD/Mirrors/MirrorSet"), reverse) << after;
+    EXPECT_EQ(Prefs::getInt(keys::Rev), reverse ? 1 : 0) << after;
+    EXPECT_EQ(GamePlay::GP->KivReverseLight->activeSelf(), reverse) << after;
+  };
+  auto pressX = [&] {
+    world->input().setKey("x", true);
+    frames(1);
+    world->input().setKey("x", false);
+    seconds(1.f);
+  };
+  pressX();
+  expectShown(true, "X");
+  pressX();
+  expectShown(false, "X again");
+  // A change the gear control did not make (the gearbox told directly).
+  controller().changeGear(-1);
   seconds(1.f);
-  EXPECT_EQ(controller().direction(), -1);
-  EXPECT_EQ(Prefs::getInt(keys::Rev), 0);  // the toggle leaves the stored flag
+  expectShown(true, "a direct gear change");
+  controller().changeGear(0);
+  seconds(1.f);
+  expectShown(false, "a direct change back");
 }
 
 TEST_F(GearsAndViews, GearButtonsDoNothingWhileTheBusCannotBeDriven) {

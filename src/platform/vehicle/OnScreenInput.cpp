@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/engine/Object.h"
-#include "platform/engine/Prefs.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
@@ -16,11 +15,6 @@ namespace vehicle {
 
 namespace {
 
-constexpr OnScreenInput::ControlNames kLayouts[] = {
-    {"Gas", "Brake", "Left", "Right", "Steering Wheel"},
-    {"GasUI2", "BrakeUI2", "LeftUI2", "RightUI2", "Steering Wheel UI2"},
-};
-
 void show(const engine::Ref<engine::Object>& o, bool visible) {
   if (engine::Object* p = o.get()) p->setActive(visible);
 }
@@ -31,11 +25,6 @@ bool hidden(const engine::Ref<engine::Object>& o) {
 }
 
 }  // namespace
-
-const OnScreenInput::ControlNames* OnScreenInput::controlNames(int layout) {
-  if (layout < 0 || layout >= static_cast<int>(std::size(kLayouts))) return nullptr;
-  return &kLayouts[layout];
-}
 
 float OnScreenInput::steering(float left, float right, float wheel, float tilt) {
   return std::clamp(right - left + wheel + tilt, -1.f, 1.f);
@@ -73,30 +62,18 @@ float OnScreenInput::readControl(const engine::Ref<engine::Object>& control) {
   return 0.f;
 }
 
-void OnScreenInput::bind(bool onlyMissing) {
-  const ControlNames* names = controlNames(m_layout);
-  if (names == nullptr) return;
-  engine::World& w = world();
-  auto bindOne = [&](engine::Ref<engine::Object>& slot, const char* name) {
-    if (!onlyMissing || !slot) slot = w.find(name);
-  };
-  bindOne(gas, names->gas);
-  bindOne(brake, names->brake);
-  bindOne(left, names->left);
-  bindOne(right, names->right);
-  bindOne(steeringWheel, names->steeringWheel);
-  if (engine::Object* b = brake.get(); b != nullptr && !m_haveBrakeHome) {
+void OnScreenInput::setControls(const Controls& controls) {
+  gas = controls.gas;
+  brake = controls.brake;
+  left = controls.left;
+  right = controls.right;
+  steeringWheel = controls.steeringWheel;
+  m_haveBrakeHome = false;
+  if (engine::Object* b = brake.get()) {
     m_brakeHome = placementOf(*b);
     m_haveBrakeHome = true;
   }
 }
-
-void OnScreenInput::awake() {
-  m_layout = engine::Prefs::getInt("UIPattern");
-  bind(false);
-}
-
-void OnScreenInput::start() { bind(true); }
 
 void OnScreenInput::applyScheme() {
   SteeringSettings& s = SteeringSettings::shared();
@@ -147,8 +124,8 @@ VehicleInput OnScreenInput::gather() const {
 void OnScreenInput::update() {
   applyScheme();
   VehicleInput in = gather();
-  for (VehicleController* c : world().findComponents<VehicleController>())
-    if (c->controllable && !c->aiDriven) c->setInput(in);
+  for (VehicleController* c : VehicleController::enabledControllers())
+    if (&c->world() == &world() && c->controllable && !c->aiDriven) c->setInput(in);
 }
 
 namespace {

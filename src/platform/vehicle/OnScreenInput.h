@@ -3,12 +3,9 @@
 // wheel, plus the keyboard and game controller, feeding every controllable,
 // non-AI vehicle controller once per frame.
 //
-// In its creation step it binds the five controls by name, from the layout
-// stored under "UIPattern" (see controlNames); lookup by name finds active
-// objects only, so both control sets must be active when the scene is built.
-// Any other layout binds nothing, and the scheme rules then touch nothing.
-// A control not found then (an object activated later in the same load) is
-// looked for once more in the start step.
+// The game hands it the layout: setControls() binds the five controls (any
+// may be null). Until then nothing is bound, and the scheme rules touch
+// nothing. The brake's place when it is bound is its home (see below).
 //
 // Every frame it applies the steering scheme of SteeringSettings::shared():
 //   wheel flag on  -> tilt off; the wheel shown (the brake put back at its
@@ -16,7 +13,9 @@
 //   tilt flag on   -> wheel off; the brake moved to the left button's place;
 //                     wheel, left and right hidden
 //   both off       -> wheel hidden; left shown (the brake put back) and right shown
-// and sends gas, brake and steer = right - left + wheel + tilt, each clamped.
+// and sends gas, brake and steer = right - left + wheel + tilt, each clamped,
+// to every enabled, controllable, non-AI vehicle controller of its world
+// (VehicleController::enabledControllers: no scene walk, no allocation).
 // Keyboard (W/Up gas, S/Down/Space brake, A/Left, D/Right) and the game
 // controller axes "gas", "brake", "steer" add to the touch values.
 
@@ -34,19 +33,15 @@ namespace vehicle {
 
 class OnScreenInput : public engine::Component {
  public:
-  struct ControlNames {
-    const char* gas;
-    const char* brake;
-    const char* left;
-    const char* right;
-    const char* steeringWheel;
+  struct Controls {
+    engine::Ref<engine::Object> gas, brake, left, right, steeringWheel;
   };
-  // The object names of a stored layout; null for a layout that binds nothing.
-  static const ControlNames* controlNames(int layout);
+  // Binds a layout; the one before it is forgotten (its objects untouched).
+  void setControls(const Controls& controls);
   // The steering sent for the four control values, clamped to -1..1.
   static float steering(float left, float right, float wheel, float tilt);
 
-  // Bound in the creation step; null when the layout binds nothing.
+  // Bound by setControls; null when the layout binds nothing.
   engine::Ref<engine::Object> gas;
   engine::Ref<engine::Object> brake;
   engine::Ref<engine::Object> left;
@@ -57,11 +52,6 @@ class OnScreenInput : public engine::Component {
 
   // This frame's input from every source.
   VehicleInput gather() const;
-  // The stored layout read in the creation step.
-  int layout() const { return m_layout; }
-
-  void awake() override;
-  void start() override;
   void update() override;
 
  private:
@@ -73,10 +63,8 @@ class OnScreenInput : public engine::Component {
   static Placement placementOf(const engine::Object& o);
   static void place(engine::Object& o, const Placement& p);
   static float readControl(const engine::Ref<engine::Object>& control);
-  void bind(bool onlyMissing);
   void applyScheme();
 
-  int m_layout = -1;  // read in the creation step
   Placement m_brakeHome;
   bool m_haveBrakeHome = false;
 };

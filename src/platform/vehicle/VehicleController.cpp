@@ -14,7 +14,19 @@
 namespace vehicle {
 
 engine::Ref<VehicleController> VehicleController::registered;
-std::function<void(VehicleController&)> VehicleController::gearStepHook;
+
+namespace {
+std::vector<VehicleController*>& enabledList() {
+  static std::vector<VehicleController*> list;
+  return list;
+}
+void leaveEnabledList(VehicleController* c) {
+  auto& list = enabledList();
+  list.erase(std::remove(list.begin(), list.end(), c), list.end());
+}
+}  // namespace
+
+const std::vector<VehicleController*>& VehicleController::enabledControllers() { return enabledList(); }
 
 namespace {
 
@@ -28,7 +40,7 @@ float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback
 
 VehicleController::VehicleController() = default;
 
-VehicleController::~VehicleController() = default;
+VehicleController::~VehicleController() { leaveEnabledList(this); }
 
 // ---------------------------------------------------------------- settings
 
@@ -123,11 +135,14 @@ void VehicleController::onEnable() {
     setEnabled(false);
     return;
   }
+  if (std::find(enabledList().begin(), enabledList().end(), this) == enabledList().end())
+    enabledList().push_back(this);
   if (build() && m_chassis.sync(world().system<engine::PhysicsSystem>(), world().time().fixedDeltaTime))
     m_chassis.placeWheels(object(), wheels);
 }
 
 void VehicleController::onDisable() {
+  leaveEnabledList(this);
   m_chassis.teardown();
   // A gear change cut short by the disable never completes.
   m_shifting = false;
@@ -337,9 +352,7 @@ void VehicleController::update() {
   if (controllable) gearStep();
 }
 
-void VehicleController::gearStep() {
-  if (gearStepHook) gearStepHook(*this);
-}
+void VehicleController::gearStep() {}
 
 void VehicleController::teleport(const glm::vec3& position, const glm::quat& rotation) {
   const glm::quat r = glm::normalize(rotation);

@@ -61,10 +61,10 @@ class VehicleController : public engine::Component {
   // Never cleared; read it only while its scene is loaded.
   static engine::Ref<VehicleController> registered;
 
-  // Called on every frame in which a controller can be controlled, after its
-  // own gear logic. Game code hangs its per-frame gear additions here (for
-  // example a reverse light that follows direction()).
-  static std::function<void(VehicleController&)> gearStepHook;
+  // Every enabled controller, of every world, in the order they were enabled:
+  // the on-screen input feeds them without walking the scene each frame.
+  // Filter by world() when several worlds exist (tests).
+  static const std::vector<VehicleController*>& enabledControllers();
 
   // ---- settings (scene data) ----
   // Out-of-range values are load errors; values that only make sense
@@ -171,8 +171,8 @@ class VehicleController : public engine::Component {
   // steering centred. Safe at any time outside a physics step.
   void teleport(const glm::vec3& position, const glm::quat& rotation);
 
-  // The per-frame gear step while the vehicle can be controlled; runs the
-  // hook. Subclasses may add to it.
+  // The per-frame gear step while the vehicle can be controlled; empty here,
+  // for subclasses that add to the gearbox.
   virtual void gearStep();
 
   btRaycastVehicle* raycastVehicle() const { return m_chassis.raycastVehicle(); }

@@ -1,4 +1,4 @@
-// The on-screen driving controls: binding by the stored layout, the steering
+// The on-screen driving controls: binding the layout the game hands in, the steering
 // scheme rules, the steering formula and which controllers get the input.
 
 #include <gtest/gtest.h>
@@ -64,11 +64,18 @@ class OnScreenInputTest : public ::testing::Test {
     engine::Prefs::openInMemory();
     SteeringSettings::shared() = SteeringSettings{};
   }
+  // The game hands in layout 0 (the plain names) or 1 (the "UI2" set);
+  // any other layout binds nothing.
   void load(int layout, bool keyboard = false) {
-    engine::Prefs::setInt("UIPattern", layout);
     world.loadSceneFromText(scene(keyboard), "controls.json");
     input = world.find("Input")->getComponentPtr<OnScreenInput>();
     ASSERT_NE(input, nullptr);
+    if (layout == 0 || layout == 1) input->setControls(controls(layout == 0 ? "" : "UI2"));
+  }
+  OnScreenInput::Controls controls(const std::string& s) {
+    auto at = [&](const std::string& name) { return world.findPath("Canvas/" + name); };
+    return {at("Gas" + s), at("Brake" + s), at("Left" + s), at("Right" + s),
+            at(s.empty() ? "Steering Wheel" : "Steering Wheel " + s)};
   }
   void press(const std::string& name, float value) {
     world.findPath("Canvas/" + name)->getComponentPtr<TestControl>()->value = value;
@@ -89,7 +96,7 @@ struct LayoutCase {
 
 class OnScreenInputLayout : public OnScreenInputTest, public ::testing::WithParamInterface<LayoutCase> {};
 
-TEST_P(OnScreenInputLayout, BindsTheFiveControlsOfTheStoredLayout) {
+TEST_P(OnScreenInputLayout, BindsTheFiveControlsItIsHanded) {
   load(GetParam().layout);
   if (GetParam().suffix == nullptr) {
     EXPECT_FALSE(input->gas || input->brake || input->left || input->right || input->steeringWheel);
@@ -108,19 +115,27 @@ TEST_P(OnScreenInputLayout, BindsTheFiveControlsOfTheStoredLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OnScreenInputLayout,
-                         ::testing::Values(LayoutCase{0, ""}, LayoutCase{1, "UI2"}, LayoutCase{2, nullptr},
-                                           LayoutCase{-1, nullptr}));
+                         ::testing::Values(LayoutCase{0, ""}, LayoutCase{1, "UI2"}, LayoutCase{2, nullptr}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                           return info.param.suffix == nullptr ? std::string("None")
+                                                               : "Layout" + std::to_string(info.param.layout);
+                         });
 
-TEST_F(OnScreenInputTest, ControlsLaterInTheLoadAreBoundInTheCreationStep) {
-  // The input component comes first in the file; the whole scene is active
-  // before any creation step runs, so it finds the canvas's controls.
-  engine::Prefs::setInt("UIPattern", 0);
-  world.loadSceneFromText(R"({"objects": [{"name": "Input", "components": [{"type": "OnScreenInput"}]},
-      {"name": "Canvas", "children": [)" +
-                              control("Gas", 0.f) + "]}]}",
-                          "late.json");
-  auto* late = world.find("Input")->getComponentPtr<OnScreenInput>();
-  EXPECT_EQ(late->gas.get(), world.findPath("Canvas/Gas").get());
+TEST_F(OnScreenInputTest, ANewLayoutReplacesTheOldOneAndItsBrakeHome) {
+  load(0);
+  input->setControls(controls("UI2"));
+  EXPECT_EQ(input->gas.get(), &canvas("GasUI2"));
+  // The brake's home is the new brake's place; the old set is left alone.
+  const glm::vec3 home = canvas("BrakeUI2").localPosition();
+  SteeringSettings::shared().wheel = false;
+  SteeringSettings::shared().tilt = true;
+  world.step(1.f / 60.f);
+  SteeringSettings::shared().tilt = false;
+  world.step(1.f / 60.f);
+  EXPECT_EQ(canvas("BrakeUI2").localPosition(), home);
+  EXPECT_TRUE(canvas("Left").activeSelf());
+  input->setControls({});
+  EXPECT_FALSE(input->gas || input->brake || input->left || input->right || input->steeringWheel);
 }
 
 TEST(OnScreenInputSteering, RightMinusLeftPlusWheelPlusTiltClamped) {

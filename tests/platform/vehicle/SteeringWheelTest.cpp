@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/SpriteBatch.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vehicle/OnScreenInput.h"
 #include "platform/vehicle/SteeringSettings.h"
 #include "platform/vehicle/SteeringWheel.h"
 #include "platform/vehicle/VehicleController.h"
@@ -51,7 +52,6 @@ class SteeringWheelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Prefs::openInMemory();
-    engine::Prefs::setInt("UIPattern", 0);
     vehicle::SteeringSettings::shared() = vehicle::SteeringSettings{};
     vehicle::SteeringSettings::shared().wheel = true;
     ui = &world.addSystem(std::make_unique<engine::UiSystem>());
@@ -63,6 +63,8 @@ class SteeringWheelTest : public ::testing::Test {
   }
   void load(const std::string& wheelFields = "") {
     world.loadSceneFromText(scene(wheelFields), "wheel.json");
+    world.find("Input")->getComponentPtr<vehicle::OnScreenInput>()->setControls(
+        {world.findPath("Canvas/Gas"), {}, {}, {}, world.findPath("Canvas/Steering Wheel")});
     wheel = world.findPath("Canvas/Steering Wheel")->getComponentPtr<SteeringWheel>();
     ASSERT_NE(wheel, nullptr);
     frame();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <string>
@@ -197,18 +199,17 @@ TEST_F(VehicleControllerTest, WithoutSemiAutomaticThePedalsChooseTheDirection) {
 }
 
 TEST_F(VehicleControllerTest, HooksForGameCode) {
-  int steps = 0;
-  VehicleController::gearStepHook = [&](VehicleController& c) {
-    EXPECT_EQ(&c, car);
-    ++steps;
+  // The enabled controllers are listed for the on-screen input: in while
+  // enabled, out when disabled or destroyed.
+  auto listed = [&] {
+    const auto& all = VehicleController::enabledControllers();
+    return std::count(all.begin(), all.end(), car);
   };
-  world.simulate(0.5f);
-  EXPECT_EQ(steps, 30);  // every frame while controllable
-  car->controllable = false;
-  world.simulate(0.5f);
-  EXPECT_EQ(steps, 30);
-  VehicleController::gearStepHook = nullptr;
-  car->controllable = true;
+  EXPECT_EQ(listed(), 1);
+  car->setEnabled(false);
+  EXPECT_EQ(listed(), 0);
+  car->setEnabled(true);
+  EXPECT_EQ(listed(), 1);
 
   // A brake applied from outside, wheel by wheel, every frame: the coasting bus stops.
   reach(20.f);
