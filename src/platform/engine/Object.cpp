@@ -134,13 +134,16 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     return;
   }
   glm::mat4 world = localToWorld();
+  // A new root stays in the scene its tree belonged to: a child of an object
+  // kept across loads stays kept, and is not destroyed by the next load.
+  Scene* formerScene = root().m_scene;
   std::unique_ptr<Object> self = m_world->detach(*this);
   if (!self) return;
   if (newParent != nullptr) {
     m_parent = newParent;
     newParent->m_children.push_back(std::move(self));
   } else {
-    m_world->addRoot(std::move(self), nullptr);
+    m_world->addRoot(std::move(self), formerScene);
   }
   if (keepWorld) {
     glm::mat4 local = m_parent ? m_parent->worldToLocal() * world : world;

@@ -247,6 +247,23 @@ TEST_F(WorldTest, ScenesLoadByNameAndIndexAndKeptObjectsSurvive) {
   EXPECT_TRUE(log.contains("no scene named 'Nowhere'"));
 }
 
+TEST_F(WorldTest, AChildMadeARootStaysInTheSceneOfItsFormerParent) {
+  world.setBuildList(engine::BuildList::load(enginetest::fixtureDir() + "/build_list.json"));
+  world.loadSceneNow("First");
+  Ref<Object> keeper = world.findPath("Keeper");
+  world.dontDestroyOnLoad(*keeper);
+  Ref<Object> kept(&world.createObject("KeptChild", keeper.get()));
+  Ref<Object> local(&world.createObject("LocalChild", world.findPath("A").get()));
+  kept->setParent(nullptr, true);
+  local->setParent(nullptr, true);
+  EXPECT_EQ(kept->scene(), keeper->scene());
+  EXPECT_EQ(local->scene(), world.activeScene());
+  world.loadScene(1);
+  world.step(1.f / 60);
+  EXPECT_TRUE(kept) << "a root taken from a kept object is kept too";
+  EXPECT_FALSE(local) << "a root taken from a scene object goes with the scene";
+}
+
 TEST_F(WorldTest, SceneChangeTakesEffectAfterTheFrame) {
   world.setBuildList(engine::BuildList::load(enginetest::fixtureDir() + "/build_list.json"));
   world.loadSceneNow("First");
