@@ -1,14 +1,20 @@
 // The gameplay scene: building it (LoadLevel, the creation and start steps)
-// on the heaviest fixture, and what a frame of play allocates.
+// on the heaviest fixture, and what a frame of play allocates: on the fixture
+// and on the shipped scene with each of the 30 shipped levels, with the
+// systems of a headless run of the game (physics, silent audio, UI).
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "app/Config.h"
+#include "app/Systems.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderAssets.h"
+#include "state/Keys.h"
 
 #include "AllocationCounter.h"
 
@@ -54,5 +60,33 @@ void BM_GamePlayFrame(benchmark::State& state) {
       static_cast<double>(bench::allocationCount() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_GamePlayFrame)->Unit(benchmark::kMicrosecond);
+
+// A steady frame of play on the shipped scene: the bus at rest on the level
+// given by the argument (a level index), two seconds after the load.
+void BM_ShippedGamePlayFrame(benchmark::State& state) {
+  const std::filesystem::path assets = std::filesystem::path(BUSGAME_SOURCE_DIR) / "assets";
+  engine::Prefs::openInMemory();
+  engine::Prefs::setInt(keys::CurrentLevel, static_cast<int>(state.range(0)));
+  engine::log::Capture quiet;
+  engine::RenderAssets::setRoot(assets);
+  engine::World::Settings s;
+  s.assetRoot = assets;
+  engine::World world(s);
+  world.setBuildList(engine::BuildList::load(assets / "build_list.json"));
+  app::installSystems(world, app::Config(), /*headless=*/true);
+  world.loadSceneNow("GamePlay");
+  for (int i = 0; i < 120; ++i) world.step(1.f / 60);
+  quiet.clear();
+  long long before = bench::allocationCount();
+  long long frames = 0;
+  for (auto _ : state) {
+    world.step(1.f / 60);
+    ++frames;
+  }
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(bench::allocationCount() - before) / static_cast<double>(frames ? frames : 1);
+  state.counters["log_lines"] = static_cast<double>(quiet.lines().size());
+}
+BENCHMARK(BM_ShippedGamePlayFrame)->DenseRange(0, 29)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
