@@ -127,6 +127,10 @@ void Player::onTriggerEnter(engine::Collider& collider) {
     GamePlay::GP->LifeImages();
     world().destroy(other, 1.f);
   } else if (other.compareTag("GO")) {
+    // One incident costs one life and one loss is one loss: while the bus
+    // awaits its respawn, or the level is lost, a further fail zone (the
+    // bus straddling two) does nothing.
+    if (kichoo) return;
     if (noSpareLife()) {
       GameOver = true;
       stopParking();

@@ -1,6 +1,8 @@
 #pragma once
 // The rules of driving a level, on the root object of the live bus: crashes
-// and fail zones cost a spare life and respawn the bus, or lose the level;
+// and fail zones cost a spare life and respawn the bus, or lose the level,
+// once per incident (a further crash or fail zone before the respawn, or
+// after the loss, does nothing);
 // life pickups add a life and move the respawn point; the finish zone
 // completes the level; a warning sound follows obstacle volumes.
 

@@ -80,7 +80,7 @@ TEST_F(PlayerTest, FailZoneTakesOneLifePerIncidentButRespawnsEachTime) {
   loadGamePlay();
   enter("Water");
   EXPECT_EQ(Prefs::getInt(keys::Life), 1);
-  enter("Water");  // pending: no second life, another respawn
+  enter("Water");  // pending: no second life
   EXPECT_EQ(Prefs::getInt(keys::Life), 1);
   seconds(0.6f);
   EXPECT_FALSE(frozen());
@@ -93,6 +93,31 @@ TEST_F(PlayerTest, FailZoneTakesOneLifePerIncidentButRespawnsEachTime) {
   seconds(1.1f);
   EXPECT_TRUE(active("HUD/GameOverPanel"));
   EXPECT_FALSE(controllable());
+}
+
+TEST_F(PlayerTest, TwoFailZonesAtOnceAreOneIncidentAndOneLoss) {
+  // The last spare life: the second zone finds the incident in progress,
+  // not an empty life count.
+  Prefs::setInt(keys::Life, 1);
+  loadGamePlay();
+  enter("Water");
+  enter("Water");
+  EXPECT_EQ(Prefs::getInt(keys::Life), 0);
+  EXPECT_FALSE(player().gameOver());
+  seconds(0.6f);
+  EXPECT_FALSE(frozen());
+  EXPECT_TRUE(controllable());
+
+  // No spare life: one fail event, one lost panel flow.
+  enter("Water");
+  enter("Water");
+  crashInto("Cone");
+  seconds(2.5f);
+  EXPECT_TRUE(player().gameOver());
+  EXPECT_TRUE(active("HUD/GameOverPanel"));
+  EXPECT_EQ(log.count("Prog:: Fail:Level"), 1u);
+  EXPECT_EQ(log.count("gameover"), 1u);
+  EXPECT_EQ(log.count("pichkiooouuuun"), 1u);
 }
 
 TEST_F(PlayerTest, FinishCompletesOnceAndBlocksCrashesButNotFailZones) {
