@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,21 +22,12 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/QualityPreset.h"
 #include "platform/render/RenderAssets.h"
-#include "state/Keys.h"
-
-#if __has_include("platform/physics/PhysicsSystem.h")
-#include "platform/physics/PhysicsSystem.h"
-#define BUSGAME_HAS_PHYSICS 1
-#endif
-#if __has_include("platform/ui/UiSystem.h")
-#include "platform/ui/UiSystem.h"
-#define BUSGAME_HAS_UI 1
-#endif
-#include <epoxy/gl.h>
-
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
+#include "state/Keys.h"
 
 namespace app {
 namespace {
@@ -102,10 +94,8 @@ App::App(CommandLine commandLine, std::filesystem::path executable)
     : m_cl(std::move(commandLine)), m_executable(std::move(executable)) {}
 
 App::~App() {
-#ifdef BUSGAME_HAS_UI
   if (m_world && m_window && m_window->hasGl())
     if (auto* ui = m_world->system<engine::UiSystem>()) ui->releaseGraphics();
-#endif
   m_script.reset();
   m_world.reset();
   m_window.reset();
@@ -207,10 +197,8 @@ int App::start() {
   if (m_cl.level) engine::Prefs::setInt(keys::CurrentLevel, *m_cl.level);
   installSystems(*m_world, m_config, m_cl.headless);
   applyQuality();
-#ifdef BUSGAME_HAS_UI
   if (auto* ui = m_world->system<engine::UiSystem>())
     ui->setScreenSize(m_window->size().x, m_window->size().y);
-#endif
   try {
     m_world->loadSceneNow(m_cl.scene.empty() ? std::string("0") : m_cl.scene);
   } catch (const engine::DataError& e) {
@@ -264,12 +252,10 @@ bool App::pauseKeys() {
 void App::toolKeys() {
   engine::Input& in = m_world->input();
   if (in.keyDown("f1")) {
-#ifdef BUSGAME_HAS_PHYSICS
     if (auto* physics = m_world->system<engine::PhysicsSystem>()) {
       physics->debugDraw = !physics->debugDraw;
       engine::log::info(std::string("physics debug drawing ") + (physics->debugDraw ? "on" : "off"));
     }
-#endif
   }
   if (in.keyDown("f12")) m_f12 = true;
 }
@@ -308,11 +294,9 @@ int App::loop() {
   bool scriptEnded = false;
   while (true) {
     Window::Events ev = m_window->poll(m_world->input());
-#ifdef BUSGAME_HAS_UI
     if (ev.resized)
       if (auto* ui = m_world->system<engine::UiSystem>())
         ui->setScreenSize(m_window->size().x, m_window->size().y);
-#endif
     if (ev.quit || !pauseKeys()) {
       if (m_script) m_script->stop("the game was closed");
       break;

@@ -13,7 +13,8 @@ void PhysicsDebugDraw::render(engine::World& world) {
   out.clear();
   auto* physics = world.system<engine::PhysicsSystem>();
   if (physics == nullptr || !physics->debugDraw) return;
-  for (const auto& line : physics->debugLines()) out.push_back({line.from, line.to, glm::vec4(line.color, 1.f)});
+  for (const auto& line : physics->debugLines())
+    out.push_back({line.from, line.to, glm::vec4(line.color, 1.f)});
 }
 
 }  // namespace app

@@ -5,14 +5,9 @@
 #include "app/ScriptRunner.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
-
-#if __has_include("platform/ui/UiSystem.h") && __has_include("platform/ui/Button.h") && \
-                                                             __has_include("platform/ui/Text.h")
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
-#define BUSGAME_HAS_UI 1
-#endif
 
 namespace app {
 namespace {
@@ -20,8 +15,6 @@ namespace {
 using Runner = ScriptRunner;
 using Call = ScriptRunner::Call;
 using Step = ScriptRunner::Step;
-
-#ifdef BUSGAME_HAS_UI
 
 engine::UiSystem& uiSystem(const Call& call) {
   auto* ui = call.world().system<engine::UiSystem>();
@@ -78,13 +71,6 @@ Step expectText(Call& call) {
   if (t->text() != call.word(1)) call.fail("it reads '" + t->text() + "'");
   return Step::Done;
 }
-
-#else
-
-Step needsUi(Call& call) { call.fail("needs the UI module, which is not in this build"); }
-const Runner::Handler click = needsUi, tap = needsUi, hold = needsUi, drag = needsUi, expectText = needsUi;
-
-#endif
 
 }  // namespace
 

@@ -8,11 +8,7 @@
 #include "app/ScriptRunner.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
-
-#if __has_include("platform/vehicle/VehicleController.h")
 #include "platform/vehicle/VehicleController.h"
-#define BUSGAME_HAS_VEHICLE 1
-#endif
 
 namespace app {
 namespace {
@@ -30,8 +26,6 @@ void checkDrive(const Call& call) {
 void checkSpeed(const Call& call) {
   if (call.number(0) > call.number(1)) call.usage("MIN is above MAX");
 }
-
-#ifdef BUSGAME_HAS_VEHICLE
 
 vehicle::VehicleController& bus(const Call& call) {
   engine::World& w = call.world();
@@ -72,13 +66,6 @@ Step expectSpeed(Call& call) {
   std::snprintf(buf, sizeof buf, "the bus runs at %.2f km/h", static_cast<double>(v));
   call.fail(buf);
 }
-
-#else
-
-Step needsVehicle(Call& call) { call.fail("needs the vehicle package, which is not in this build"); }
-const Runner::Handler placeBus = needsVehicle, drive = needsVehicle, expectSpeed = needsVehicle;
-
-#endif
 
 }  // namespace
 

@@ -1,8 +1,7 @@
 #pragma once
 // The World's subsystems for a run of the game, in frame order: physics,
-// audio, render, UI (so the UI draws over the 3D frame). A module that is not
-// in this build is left out; rendering is left out when no GL context is
-// current (a headless run on a machine without GL).
+// audio, render, UI (so the UI draws over the 3D frame). Rendering is left
+// out when no GL context is current (a headless run on a machine without GL).
 
 namespace engine {
 class World;

@@ -7,13 +7,7 @@
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
-
-#if __has_include("platform/render/ImageFile.h")
 #include "platform/render/ImageFile.h"
-#define BUSGAME_HAS_IMAGE_FILE 1
-#else
-#define BUSGAME_HAS_IMAGE_FILE 0
-#endif
 
 namespace app {
 namespace {
@@ -159,7 +153,6 @@ void Window::swap() {
 
 std::string Window::screenshot(const std::filesystem::path& file) const {
   if (m_gl == nullptr) return "no OpenGL context in this run, so nothing is drawn";
-#if BUSGAME_HAS_IMAGE_FILE
   glm::ivec2 s = size();
   engine::PixelImage image;
   image.width = s.x;
@@ -177,9 +170,6 @@ std::string Window::screenshot(const std::filesystem::path& file) const {
   }
   if (!engine::ImageFile::writePng(file, image)) return "cannot write " + file.string();
   return {};
-#else
-  return "screenshots need the render module, which is not in this build";
-#endif
 }
 
 }  // namespace app

@@ -6,15 +6,8 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
-
-#if __has_include("platform/physics/PhysicsSystem.h") && __has_include("platform/vehicle/VehicleController.h")
 #include "platform/physics/PhysicsSystem.h"
-#define BUSGAME_TEST_VEHICLE 1
-#endif
-#if __has_include("platform/ui/UiSystem.h") && __has_include("platform/ui/Button.h")
 #include "platform/ui/UiSystem.h"
-#define BUSGAME_TEST_UI 1
-#endif
 
 namespace scripttest {
 
@@ -67,12 +60,8 @@ class ScriptRunnerTest : public ::testing::Test {
                    {"ButtonScene", "scenes/script_buttons.json"},
                    {"BusScene", "scenes/script_bus.json"}};
     world.setBuildList(list);
-#ifdef BUSGAME_TEST_VEHICLE
     world.addSystem(std::make_unique<engine::PhysicsSystem>());
-#endif
-#ifdef BUSGAME_TEST_UI
     world.addSystem(std::make_unique<engine::UiSystem>()).setScreenSize(1920, 1080);
-#endif
     world.loadSceneNow("ProbeScene");
   }
   void TearDown() override { engine::Prefs::close(); }
@@ -227,7 +216,6 @@ TEST_F(ScriptRunnerTest, GameCodeCanAddCommands) {
   EXPECT_NE(runner.describeCommands().find("bump-twice N"), std::string::npos);
 }
 
-#ifdef BUSGAME_TEST_UI
 TEST_F(ScriptRunnerTest, ButtonsTextsAndTaps) {
   Status s = run(R"(load ButtonScene
 expect-text Canvas/Title Hello bus
@@ -256,9 +244,7 @@ expect-int ProbeCount 3
     EXPECT_NE(runner.message().find(message), std::string::npos) << runner.message();
   }
 }
-#endif
 
-#ifdef BUSGAME_TEST_VEHICLE
 TEST_F(ScriptRunnerTest, TheBusIsPlacedDrivenAndTimed) {
   Status s = run(R"(load BusScene
 frames 30
@@ -278,6 +264,5 @@ expect-speed 1 65
   EXPECT_EQ(run("load BusScene\nexpect-speed 20 30"), Status::Failed);
   EXPECT_NE(runner.message().find("the bus runs at 0.00 km/h"), std::string::npos) << runner.message();
 }
-#endif
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "GameplayTestKit.h"
 
-#include "platform/physics/PhysicsSystem.h"
-#if __has_include("platform/audio/AudioSystem.h")
 #include "platform/audio/AudioSystem.h"
-#endif
+#include "platform/physics/PhysicsSystem.h"
 
 namespace gameplaytest {
 
@@ -13,9 +11,7 @@ void GameplayTest::makeWorld() {
   world = std::make_unique<engine::World>(s);
   world->setBuildList(engine::BuildList::load(fixtureDir() + "/build_list.json"));
   world->addSystem(std::make_unique<engine::PhysicsSystem>());
-#if __has_include("platform/audio/AudioSystem.h")
   world->addSystem(std::make_unique<engine::AudioSystem>(true));
-#endif
 }
 
 void GameplayTest::loadGamePlay(bool runFirstFrame) {
