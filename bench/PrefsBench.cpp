@@ -1,4 +1,5 @@
-// Cost of the store on the main thread. Targets: a committed write p99 <= 100 us, a read <= 1 us.
+// Cost of the store on the main thread. Targets: a committed write p99 <= 100 us and p99.9 <= 2 ms during
+// play, with the checkpoint policy the game runs (one at each scene load); a read <= 1 us.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -50,30 +51,55 @@ double percentile(std::vector<double>& sorted, double p) {
   return sorted[index];
 }
 
-// One setInt, committed to the file, per iteration; per-call times give the tail.
-void BM_PrefsCommittedWrite(benchmark::State& state) {
+constexpr int kWrites = 10000;
+
+// 10,000 committed setInt calls over the keys a level writes, timed one by one. Every `writesPerScene`
+// writes a scene loads, which checkpoints the store as the World does (timed apart: a scene load is not a
+// frame of play); with 0 no scene loads at all, so only the backstop checkpoint can run.
+void committedWrites(benchmark::State& state, int writesPerScene) {
   TempStore store;
   if (!store.onFile()) {
     state.SkipWithError("no store file could be opened under /tmp");
     return;
   }
   std::vector<double> micros;
-  micros.reserve(static_cast<std::size_t>(state.max_iterations));
-  int value = 0;
+  std::vector<double> checkpointMicros;
+  micros.reserve(kWrites);
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    Prefs::setInt(kWrittenKeys[static_cast<std::size_t>(value) % kWrittenKeys.size()], value);
-    const auto end = std::chrono::steady_clock::now();
-    micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    ++value;
+    micros.clear();
+    checkpointMicros.clear();
+    for (int i = 0; i < kWrites; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      Prefs::setInt(kWrittenKeys[static_cast<std::size_t>(i) % kWrittenKeys.size()], i);
+      const auto end = std::chrono::steady_clock::now();
+      micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+      if (writesPerScene > 0 && (i + 1) % writesPerScene == 0) {
+        const auto loadStart = std::chrono::steady_clock::now();
+        Prefs::checkpoint();
+        checkpointMicros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - loadStart).count());
+      }
+    }
   }
   std::sort(micros.begin(), micros.end());
+  std::sort(checkpointMicros.begin(), checkpointMicros.end());
   state.counters["p50_us"] = percentile(micros, 0.50);
   state.counters["p99_us"] = percentile(micros, 0.99);
   state.counters["p999_us"] = percentile(micros, 0.999);
   state.counters["max_us"] = micros.empty() ? 0.0 : micros.back();
+  if (!checkpointMicros.empty()) {
+    state.counters["checkpoint_p50_us"] = percentile(checkpointMicros, 0.50);
+    state.counters["checkpoint_max_us"] = checkpointMicros.back();
+  }
 }
-BENCHMARK(BM_PrefsCommittedWrite)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// About what a level writes between two scene loads (progress, lives, score, restart keys).
+void BM_PrefsCommittedWrite_SceneEvery20Writes(benchmark::State& state) { committedWrites(state, 20); }
+BENCHMARK(BM_PrefsCommittedWrite_SceneEvery20Writes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The worst a player can do: 10,000 writes in one scene.
+void BM_PrefsCommittedWrite_NoSceneLoad(benchmark::State& state) { committedWrites(state, 0); }
+BENCHMARK(BM_PrefsCommittedWrite_NoSceneLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PrefsCommittedFloatWrite(benchmark::State& state) {
   TempStore store;

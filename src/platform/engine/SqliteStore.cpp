@@ -495,7 +495,17 @@ bool SqliteStore::commit(sqlite3_stmt* statement, std::string_view what) {
 
 void SqliteStore::checkpoint() {
   if (!writable()) return;
-  const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  int logFrames = 0;
+  int foldedFrames = 0;
+  int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &foldedFrames);
+  std::string message;
+  if (rc == SQLITE_OK && logFrames > 0 && foldedFrames == logFrames) {
+    // The first write after a full checkpoint starts the log afresh and waits for its header to reach
+    // the disk: that write is made here, during the load, rather than by the first write of play.
+    std::string version;
+    rc = runSql(m_db, "PRAGMA user_version", &version, &message);
+    if (rc == SQLITE_OK) rc = runSql(m_db, ("PRAGMA user_version = " + version).c_str(), nullptr, &message);
+  }
   if (rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY) return;
   const std::string reason = "failed a checkpoint (" + std::string(sqlite3_errmsg(m_db)) + ")";
   if (isDamage(rc)) {
