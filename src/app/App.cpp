@@ -100,6 +100,7 @@ App::~App() {
   m_world.reset();
   m_window.reset();
   engine::Prefs::close();
+  analytics::Analytics::close();
 }
 
 std::filesystem::path App::defaultDataDir() {

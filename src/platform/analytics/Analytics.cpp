@@ -1,19 +1,34 @@
 #include "platform/analytics/Analytics.h"
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
-#include "platform/engine/Log.h"
+#include <chrono>
+
+#include "platform/engine/SqliteStore.h"
 
 namespace analytics {
 namespace {
 
+constexpr const char* kCreateTable =
+    "CREATE TABLE progression(id INTEGER PRIMARY KEY AUTOINCREMENT, at_ms INTEGER NOT NULL, status INTEGER "
+    "NOT "
+    "NULL, first TEXT NOT NULL, second TEXT NOT NULL)";
+constexpr const char* kInsert =
+    "INSERT INTO progression(at_ms, status, first, second) VALUES (?1, ?2, ?3, ?4)";
+
+bool writeEvent(const ProgressionEvent& event);
+
 struct State {
-  std::filesystem::path file;
   std::vector<ProgressionEvent> events;
+  // The event being written, carried into a new file if the write found the old one damaged.
+  const ProgressionEvent* writing = nullptr;
+  engine::SqliteStore store{
+      engine::SqliteStore::Schema{"analytics", "analytics.sqlite3", kCreateTable, {kInsert}},
+      // Rows are only ever added; nothing is read back.
+      [](sqlite3*) { return SQLITE_OK; },
+      [this] {
+        if (writing != nullptr) writeEvent(*writing);
+      }};
 };
 
 State& state() {
@@ -21,44 +36,42 @@ State& state() {
   return s;
 }
 
-std::string nowUtc() {
-  std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return buf;
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
-const char* statusName(ProgressionStatus s) {
-  switch (s) {
-    case ProgressionStatus::Start: return "start";
-    case ProgressionStatus::Complete: return "complete";
-    case ProgressionStatus::Fail: return "fail";
-    default: return "undefined";
-  }
+bool writeEvent(const ProgressionEvent& event) {
+  engine::SqliteStore& store = state().store;
+  sqlite3_stmt* insert = store.statement(0);
+  if (insert == nullptr) return false;
+  sqlite3_bind_int64(insert, 1, event.atMs);
+  sqlite3_bind_int(insert, 2, static_cast<int>(event.status));
+  sqlite3_bind_text(insert, 3, event.first.c_str(), static_cast<int>(event.first.size()), SQLITE_STATIC);
+  sqlite3_bind_text(insert, 4, event.second.c_str(), static_cast<int>(event.second.size()), SQLITE_STATIC);
+  return store.commit(insert, "progression event");
 }
 
 }  // namespace
 
-void Analytics::open(const std::filesystem::path& dataDir) { state().file = dataDir / "analytics.jsonl"; }
+bool Analytics::open(const std::filesystem::path& dataDir) { return state().store.open(dataDir); }
 
-void Analytics::close() { state().file.clear(); }
+void Analytics::close() { state().store.close(); }
 
-void Analytics::addProgressionEvent(ProgressionStatus status, const std::string& first, const std::string& second) {
+void Analytics::addProgressionEvent(ProgressionStatus status, const std::string& first,
+                                    const std::string& second) {
   State& s = state();
-  ProgressionEvent e{status, first, second, nowUtc()};
-  s.events.push_back(e);
-  if (s.file.empty()) return;
-  nlohmann::json j = {{"time", e.timestamp}, {"event", "progression"}, {"status", statusName(status)},
-                      {"first", first}, {"second", second}};
-  std::ofstream out(s.file, std::ios::app);
-  out << j.dump() << '\n';
-  if (!out) engine::log::warning("analytics: cannot append to " + s.file.string() + "; event kept in memory only");
+  s.events.push_back(ProgressionEvent{status, first, second, nowMs()});
+  s.writing = &s.events.back();
+  writeEvent(s.events.back());
+  s.writing = nullptr;
 }
 
 const std::vector<ProgressionEvent>& Analytics::events() { return state().events; }
 
 void Analytics::clearEvents() { state().events.clear(); }
+
+std::filesystem::path Analytics::path() { return state().store.path(); }
 
 }  // namespace analytics

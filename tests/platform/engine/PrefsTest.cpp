@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ChildProcess.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SqliteStore.h"
@@ -28,6 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Prefs;
+using enginetest::inChild;
+using enginetest::kNobody;
 
 std::string readBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -58,38 +61,6 @@ void writeAndLeaveLog(const fs::path& file, const std::string& sql) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_close(db);
   ASSERT_TRUE(fs::exists(file.string() + "-wal"));
-}
-
-constexpr uid_t kNobody = 65534;
-
-// Runs `body` in a child process and returns its report. With `asPlayer`, a child of a root run first
-// becomes the unprivileged user nobody: root ignores file modes, a player does not. The parent has no
-// store open, so the child starts from a clean state.
-std::string inChild(const std::function<std::string()>& body, bool asPlayer = false) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return "pipe failed";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeEnds[0]);
-    if (asPlayer && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
-    const std::string report = body();
-    for (std::size_t at = 0; at < report.size();) {
-      const ssize_t n = write(pipeEnds[1], report.data() + at, report.size() - at);
-      if (n <= 0) _exit(4);
-      at += static_cast<std::size_t>(n);
-    }
-    _exit(0);
-  }
-  close(pipeEnds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-    report.append(buffer, static_cast<std::size_t>(n));
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-  return report;
 }
 
 // One line per log line, then one per value read ("Life=3"), as a child reports them.
