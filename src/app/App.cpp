@@ -217,6 +217,7 @@ void App::applyQuality() {
   QualityPreset::Level level = QualityPreset::Level::High;
   if (stored >= 1 && stored <= static_cast<int>(QualityPreset::all().size())) {
     level = static_cast<QualityPreset::Level>(stored - 1);
+    engine::log::info(std::string("picture quality: ") + QualityPreset::of(level).name + " (stored)");
   } else {
     if (stored != 0)
       engine::log::warning("the stored picture quality " + std::to_string(stored) +

@@ -172,7 +172,8 @@ void StaticBatcher::update(World& world, std::uint64_t frame) {
   if (m_candidates.size() >= enough && rested &&
       (m_merges == 0 || m_candidates.size() * 4 >= static_cast<std::size_t>(m_merged))) {
     merge(frame);
-  } else if (m_riders.size() >= enough && rested) {
+  } else if (m_riders.size() >= 2) {
+    // Only the riders' own meshes are made: cheap, and each rider joins once.
     add(m_riders, std::vector<bool>(m_riders.size(), true), frame);
     ++m_merges;
     m_lastMergeFrame = frame;
