@@ -395,7 +395,11 @@ def settings_panel():
         slider("SteeringMoveValue", STEERING_RANGE[0], STEERING_RANGE[1], STEERING_DEFAULT,
                [call(S, "GameSetting", "SteeringMoveSpeed")], (30, -90), "SENSITIVITY"),
         slider("AudioSlider", 0.0, 1.0, 1.0, [call(S, "GameSetting", "AudioSliderValue")], (30, -200), "VOLUME"),
-        # Room below for one more row of settings (y -310).
+        row_caption("QualityCaption", "QUALITY", -310),
+        *[ui(name, pos=(x, -310), size=(210, 96), comps=[image("button_gray"), button([call(S, "QualitySetting", "SetQuality", i)])],
+             children=[ui("Label", pos=(0, 3), size=(200, 80), comps=[text(caption, 34)])])
+          for i, (name, caption, x) in enumerate([("QualityLow", "LOW", -215), ("QualityMedium", "MEDIUM", 15),
+                                                   ("QualityHigh", "HIGH", 245)])],
     ]
     return panel("SettingsPanel", "SETTINGS", body, size=(1240, 860), close=[hide("Canvas/SettingsPanel")]), P
 
@@ -459,7 +463,9 @@ def main_menu_scene():
         # Start steps run in file order: the first-run volume is written
         # before the settings screen reads it.
         obj(MENU, comps=[{"type": "MainMenu"}]),
-        obj("Settings", comps=[game_setting]),
+        obj("Settings", comps=[game_setting, {"type": "QualitySetting", "Low": sp + "QualityLow",
+                                              "Medium": sp + "QualityMedium", "High": sp + "QualityHigh",
+                                              "onSprite": "button_green", "offSprite": "button_gray"}]),
         obj("PrivacyPolicy", comps=[{"type": "PrivacyPolicy", "policyPanel": "Canvas/PolicyPanel"}]),
         navigation(["Canvas/PolicyPanel/Card/Later", "Canvas/SettingsPanel/Card/Close",
                     "Canvas/LayoutPanel/Card/Close"], "Canvas/Side/Play"),
