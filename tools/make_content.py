@@ -359,6 +359,12 @@ VEHICLE_TUNING = {
     "steerSpeed": 2.5,
 }
 
+# The steering slider sets the speed (km/h) from which the steering is at its
+# narrowest. Its low end is the tuned bus, so a fresh install, whose missing
+# "SteeringMoveValue" the slider clamps to that end, drives like it; higher
+# values keep more lock at speed.
+STEER_SLIDER = (VEHICLE_TUNING["highSpeedSteerSpeed"], VEHICLE_TUNING["highSpeedSteerSpeed"] * 2)
+
 # The parking volume: the bus footprint, lifted clear of the ground so it
 # only ever meets the markers and volumes of the level.
 PARK_HALF_X = 1.25
@@ -1740,7 +1746,8 @@ def hud():
         ui("ShadowOFF", anchor=(0.5, 1), pos=(100, -300), size=(180, 100),
            comps=[image("button_gray"), button([call("shadowsOFF_Btn")])], children=[
             ui("Icon", pos=(0, 6), size=(64, 64), comps=[image("icon_shadow_off", ray=False, aspect=True)])]),
-        slider("SteeringMoveValue", 20, 80, 50, [call("SteeringMoveSpeed")], (60, 10), "STEER SPEED"),
+        slider("SteeringMoveValue", STEER_SLIDER[0], STEER_SLIDER[1], STEER_SLIDER[0], [call("SteeringMoveSpeed")],
+               (60, 10), "STEER SPEED"),
         slider("AudioSlider", 0, 1, 1, [call("AudioSliderValue")], (60, -75), "VOLUME"),
         slider("cmeraSlider", 40, 80, 60, [call("_mainCamera_FOV")], (60, -160), "VIEW"),
     ]

@@ -27,6 +27,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
 
 namespace {
@@ -271,7 +272,22 @@ void failZonesApart(LoadedLevel& l, Faults& f) {
         f.push_back(zones[i].what + " overlaps " + zones[j].what);
 }
 
+// A fresh install (no stored steering sensitivity) drives the bus as tuned in
+// its template: the slider's clamp of the missing value lands on the tuning.
+void busDrivesAsTuned(LoadedLevel& l, Faults& f) {
+  auto* live = l.bus->getComponentPtr<vehicle::VehicleController>();
+  auto* tuned = l.world->loadTemplate("templates/bus.json").getComponentPtr<vehicle::VehicleController>();
+  if (live == nullptr || tuned == nullptr) {
+    f.push_back("the bus has no VehicleController");
+    return;
+  }
+  if (live->highSpeedSteerSpeed != tuned->highSpeedSteerSpeed)
+    f.push_back("the steering narrows fully from " + std::to_string(live->highSpeedSteerSpeed) +
+                " km/h, the tuned bus from " + std::to_string(tuned->highSpeedSteerSpeed));
+}
+
 const std::vector<Check> kChecks = {
+    {"the bus drives as tuned", busDrivesAsTuned},
     {"loads cleanly", loadsCleanly},
     {"the bus starts clear", busStartsClear},
     {"parking points are complete", parkingPointsAreComplete},

@@ -1,6 +1,7 @@
-// The bus on the test track (tests/fixtures/vehicle/test_track.json: a 12 t,
-// 12 m bus, wheelbase 6 m, track 2.1 m, on a flat ground slab) driven through
-// real physics. The figures are the ones a player notices:
+// The shipped bus (a copy of templates/bus.json: 12 t, 12 m, wheelbase 6 m,
+// track 2.1 m) on the test track (tests/fixtures/vehicle/test_track.json, a
+// flat ground slab), driven through real physics. The figures are the ones a
+// player notices, and the README's:
 //   0-30 km/h in 4.5..8 s at full gas, top speed 60..70 km/h
 //   full brake from 40 km/h: at rest within 20 m
 //   reverse: 8..15 km/h at full gas
@@ -33,6 +34,14 @@ constexpr float kFrame = 1.f / 60.f;
 
 std::string trackFile() { return std::string(BUSGAME_TEST_DIR) + "/fixtures/vehicle/test_track.json"; }
 
+// The track holds a copy of the shipped bus (templates/bus.json), so these
+// figures are the game's own.
+engine::World::Settings shippedAssets() {
+  engine::World::Settings s;
+  s.assetRoot = std::string(BUSGAME_SOURCE_DIR) + "/assets";
+  return s;
+}
+
 class VehicleControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,7 +68,8 @@ class VehicleControllerTest : public ::testing::Test {
     return driveUntil({1.f, 0.f, 0.f, false}, 30.f, [&] { return car->speedKmh() >= kmh; });
   }
 
-  engine::World world;
+  engine::log::Capture quiet{true};  // the bus's game behaviours miss the gameplay scene here
+  engine::World world{shippedAssets()};
   Object* bus = nullptr;
   VehicleController* car = nullptr;
 };
@@ -71,7 +81,7 @@ TEST_F(VehicleControllerTest, AcceleratesLikeABusToAGovernedTopSpeed) {
   EXPECT_LT(t30, 8.f);
   EXPECT_GT(car->currentGear, 0);  // the box has shifted up on its own
   // The rear wheels have spun with the road.
-  Object& wheel = *world.findPath("Bus/WheelRL");
+  Object& wheel = *world.findPath("Bus/Wheels/WheelRL");
   EXPECT_LT(glm::abs(glm::dot(wheel.up(), bus->up())), 0.999f);
   car->holdInput({1.f, 0.f, 0.f, false}, 40.f);
   world.simulate(40.f);
@@ -110,7 +120,7 @@ TEST_F(VehicleControllerTest, ReverseGearDrivesBackwardsSlowly) {
 
 TEST_F(VehicleControllerTest, FullLockTurnsWithinA25MetreCircle) {
   world.simulate(0.5f);
-  Object& outerWheel = *world.findPath("Bus/WheelFL");  // turning right
+  Object& outerWheel = *world.findPath("Bus/Wheels/WheelFL");  // turning right
   glm::vec3 lo(1e9f), hi(-1e9f), wheelLo(1e9f), wheelHi(-1e9f);
   float turned = 0.f;
   glm::vec3 lastForward = bus->forward();
