@@ -184,7 +184,7 @@ def slider(name, lo, hi, value, on_change, pos, caption, size=(620, 60)):
     return ui(name, pos=pos, size=size, comps=[
         {"type": "Slider", "minValue": lo, "maxValue": hi, "value": value, "onValueChanged": on_change,
          "fillColor": "#3fbf5f", "backgroundColor": "#0a1322cc", "handleColor": WHITE}],
-        children=[ui("Caption", (0, 0.5), (-40, 0), (360, 60), pivot=(1, 0.5), comps=[text(caption, 36, WHITE, 2)])])
+        children=[ui("Caption", (0, 0.5), (-50, 0), (360, 60), pivot=(1, 0.5), comps=[text(caption, 36, WHITE, 2)])])
 
 
 def backdrop(name="Backdrop", colour=NAVY):
@@ -314,15 +314,14 @@ def showroom(bus_z=0.0):
                            "skyTopColor": "#1b2f52", "skyHorizonColor": "#58739c", "skyGroundColor": "#1a2436"}]),
         obj("Directional Light", pos=[0, 30, 0], rot=[50, -30, 0],
             comps=[{"type": "Light", "color": "#fff3df", "intensity": 1.2, "shadowStrength": 0.5}]),
-        obj("Floor", pos=[0, 0, bus_z], scale=[30, 1, 30],
-            comps=[{"type": "MeshRenderer", "mesh": "cylinder", "material": "asphalt", "castShadows": False}],
-            children=[]),
-        obj("Stand", pos=[0, 0.02, bus_z], scale=[8.5, 0.06, 8.5],
-            comps=[{"type": "MeshRenderer", "mesh": "cylinder", "material": "metal", "castShadows": False}]),
-        obj("CAR", pos=[0, 0.08, bus_z], rot=[0, 210, 0], comps=[{"type": "ShowcaseTurn", "degreesPerSecond": 12}],
+        obj("Floor", pos=[0, -0.5, bus_z], scale=[80, 1, 80],
+            comps=[{"type": "MeshRenderer", "mesh": "cylinder", "material": "showroom_floor", "castShadows": False}]),
+        obj("Stand", pos=[0, 0.0, bus_z], scale=[15, 0.16, 15],
+            comps=[{"type": "MeshRenderer", "mesh": "cylinder", "material": "showroom_stand", "castShadows": False}]),
+        obj("CAR", pos=[0, 0.08, bus_z], rot=[0, 245, 0], comps=[{"type": "ShowcaseTurn", "degreesPerSecond": 12}],
             children=[
-                obj("ColorEffect", active=False, pos=[0, 0.05, 0], scale=[9.5, 0.02, 9.5], comps=[
-                    {"type": "MeshRenderer", "mesh": "cylinder", "material": "glow_white", "castShadows": False}]),
+                obj("ColorEffect", active=False, pos=[0, 2.0, 0], scale=[14, 4.2, 14], comps=[
+                    {"type": "MeshRenderer", "mesh": "cylinder", "material": "paint_flash", "castShadows": False}]),
                 {"template": "templates/display_bus.json"},
             ]),
     ]
@@ -383,23 +382,23 @@ def settings_panel():
                   children=[ui("Label", pos=(0, 3), size=(280, 80), comps=[text(caption, 36)])])
 
     def row_caption(name, s, y):
-        return label(name, s, (0.5, 0.5), (-340, y), (360, 60), 36, WHITE, 2, pivot=(1, 0.5))
+        return label(name, s, (0.5, 0.5), (-210, y), (360, 60), 36, WHITE, 2, pivot=(1, 0.5))
 
     body = [
         row_caption("SteeringCaption", "STEERING", 150),
-        choice("SteeringButton", "WHEEL", [call(S, "GameSetting", "ChangeController", 0)], (-130, 150)),
-        choice("UIButtons", "BUTTONS", [call(S, "GameSetting", "ChangeController", 1)], (190, 150)),
+        choice("SteeringButton", "WHEEL", [call(S, "GameSetting", "ChangeController", 0)], (0, 150)),
+        choice("UIButtons", "BUTTONS", [call(S, "GameSetting", "ChangeController", 1)], (320, 150)),
         row_caption("ShadowCaption", "SHADOWS", 30),
-        choice("ShadowON", "ON", [call(S, "GameSetting", "shadowsON_Btn")], (-130, 30)),
-        choice("ShadowOFF", "OFF", [call(S, "GameSetting", "shadowsOFF_Btn")], (190, 30)),
+        choice("ShadowON", "ON", [call(S, "GameSetting", "shadowsON_Btn")], (0, 30)),
+        choice("ShadowOFF", "OFF", [call(S, "GameSetting", "shadowsOFF_Btn")], (320, 30)),
         slider("SteeringMoveValue", STEERING_RANGE[0], STEERING_RANGE[1], STEERING_DEFAULT,
-               [call(S, "GameSetting", "SteeringMoveSpeed")], (30, -90), "SENSITIVITY"),
-        slider("AudioSlider", 0.0, 1.0, 1.0, [call(S, "GameSetting", "AudioSliderValue")], (30, -200), "VOLUME"),
+               [call(S, "GameSetting", "SteeringMoveSpeed")], (160, -90), "SENSITIVITY"),
+        slider("AudioSlider", 0.0, 1.0, 1.0, [call(S, "GameSetting", "AudioSliderValue")], (160, -200), "VOLUME"),
         row_caption("QualityCaption", "QUALITY", -310),
-        *[ui(name, pos=(x, -310), size=(210, 96), comps=[image("button_gray"), button([call(S, "QualitySetting", "SetQuality", i)])],
-             children=[ui("Label", pos=(0, 3), size=(200, 80), comps=[text(caption, 34)])])
-          for i, (name, caption, x) in enumerate([("QualityLow", "LOW", -215), ("QualityMedium", "MEDIUM", 15),
-                                                   ("QualityHigh", "HIGH", 245)])],
+        *[ui(name, pos=(x, -310), size=(196, 96), comps=[image("button_gray"), button([call(S, "QualitySetting", "SetQuality", i)])],
+             children=[ui("Label", pos=(0, 3), size=(186, 80), comps=[text(caption, 34)])])
+          for i, (name, caption, x) in enumerate([("QualityLow", "LOW", -52), ("QualityMedium", "MEDIUM", 160),
+                                                   ("QualityHigh", "HIGH", 372)])],
     ]
     return panel("SettingsPanel", "SETTINGS", body, size=(1240, 860), close=[hide("Canvas/SettingsPanel")]), P
 
@@ -458,7 +457,7 @@ def main_menu_scene():
         ]),
     ])
     return {"name": "MainMenu", "objects": [
-        camera(clear="sky", pos=[-9.5, 3.2, -12.5], rot=[8, 35, 0], fov=42),
+        camera(clear="sky", pos=[-7.0, 3.4, -15.5], rot=[9, 12, 0], fov=42),
         *showroom(),
         # Start steps run in file order: the first-run volume is written
         # before the settings screen reads it.
@@ -472,9 +471,9 @@ def main_menu_scene():
         canvas([
             fill_parent("Shade", comps=[image("glow", color="#0b1628d0", ray=False)]),
             ui("Side", (0, 0), (0, 0), (0, 0), anchor_max=(1, 1), children=[
-                ui("TitleBlock", (0, 1), (120, -60), (900, 260), pivot=(0, 1), children=[
-                    label("Title", "BUS PARKING", (0, 1), (0, -10), (900, 140), 118, YELLOW, 0, pivot=(0, 1)),
-                    label("Subtitle", "CITY DRIVER", (0, 1), (8, -150), (700, 60), 44, SOFT, 0, pivot=(0, 1), shadow=False),
+                ui("TitleBlock", (0, 1), (120, -60), (1100, 260), pivot=(0, 1), children=[
+                    label("Title", "BUS PARKING", (0, 1), (0, -10), (1100, 140), 104, YELLOW, 0, pivot=(0, 1)),
+                    label("Subtitle", "CITY DRIVER", (0, 1), (8, -140), (700, 60), 44, SOFT, 0, pivot=(0, 1), shadow=False),
                 ]),
                 *side,
             ]),
@@ -500,7 +499,7 @@ def level_button(i):
                   label("Number", str(i + 1), pos=(0, 6), size=(220, 130), font=80),
                   ui("Lock", (0, 0), (0, 0), (0, 0), anchor_max=(1, 1), comps=[image("button_gray", color="#ffffffff", ray=False)],
                      children=[
-                         label("Number", str(i + 1), (0.5, 0.5), (-40, 4), (120, 100), 56, "#dfe6f0"),
+                         label("Number", str(i + 1), (0.5, 0.5), (-40, 4), (120, 100), 56, "#6a7a91", shadow=False),
                          ui("Padlock", (0.5, 0.5), (55, 4), (72, 72), comps=[image("icon_lock", ray=False, aspect=True)]),
                      ]),
                   ui("NextUnlock", (0.5, 0), (0, 10), (210, 50), active=False, pivot=(0.5, 0),

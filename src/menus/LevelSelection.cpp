@@ -45,8 +45,11 @@ void LevelSelection::onDestroy() { RewardReceiver::remove(*this); }
 
 void LevelSelection::showVideoNotPanel() { VideoNotPanel->setActive(true); }
 
+// The balance shows from the first frame (the cash sound waits for
+// SetHighScore).
 void LevelSelection::start() {
   lastPlayedlevel->setText(std::string(kLastPlayedPrefix) + std::to_string(Prefs::getInt(keys::LastLevel)));
+  HighScoreText->setText(std::to_string(Prefs::getInt(keys::HighScore)));
 }
 
 void LevelSelection::refreshLevelButtons() {

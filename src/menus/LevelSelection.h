@@ -26,6 +26,10 @@ template <class T>
 class TypeBuilder;
 }  // namespace engine
 
+namespace menustest {
+class LevelSelectionTest;
+}
+
 class LevelSelection : public engine::Behaviour, public RewardReceiver {
  public:
   using ObjectRef = engine::Ref<engine::Object>;
@@ -85,7 +89,7 @@ class LevelSelection : public engine::Behaviour, public RewardReceiver {
   void BackBS();
 
  private:
-  friend class LevelSelectionTest;
+  friend class menustest::LevelSelectionTest;  // the private routine
   friend void describeLevelSelection(engine::TypeBuilder<LevelSelection>& t);
 
   void refreshLevelButtons();

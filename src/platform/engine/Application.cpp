@@ -23,8 +23,10 @@ void Application::setIdentifier(std::string id) { state().identifier = std::move
 bool Application::openUrl(std::string_view url) {
   // Only secure web addresses: a file:, custom-scheme or plain-http address
   // from a settings file must not start programs or leak the visit.
-  if (!url.starts_with("https://") || url.size() == 8) {
-    log::error("refusing to open '" + std::string(url) + "': only https addresses are opened");
+  constexpr std::string_view kScheme = "https://";
+  if (!url.starts_with(kScheme) || url.size() == kScheme.size() || url[kScheme.size()] == '/' ||
+      url[kScheme.size()] == '?' || url[kScheme.size()] == '#') {
+    log::error("refusing to open '" + std::string(url) + "': only https addresses with a host are opened");
     return false;
   }
   for (char c : url)

@@ -1,0 +1,185 @@
+// The level selection on its shipped scene: lock and next-unlock marks for
+// stored progress, the rewards, the page arrows and dots, the choice of a
+// level and layout, and the loading routine.
+
+#include "ads/RewardVideo.h"
+#include "menus/LevelSelection.h"
+#include "menus/MenuTestKit.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
+#include "state/Keys.h"
+
+namespace menustest {
+
+using engine::Prefs;
+
+std::string levelPath(int i) {
+  char name[64];
+  std::snprintf(name, sizeof name, "Canvas/LevelScroller/Content/Level%02d", i + 1);
+  return name;
+}
+
+class LevelSelectionTest : public MenuTest {
+ protected:
+  LevelSelection& screen() { return component<LevelSelection>("LevelSelection"); }
+  // Levels whose lock mark is hidden, and the one showing the next-unlock mark (-1: none).
+  int unlockedCount() {
+    int n = 0;
+    for (int i = 0; i < 30; ++i) n += active(levelPath(i) + "/Lock") ? 0 : 1;
+    return n;
+  }
+  int nextUnlockMark() {
+    int found = -1;
+    for (int i = 0; i < 30; ++i)
+      if (active(levelPath(i) + "/NextUnlock")) found = found == -1 ? i : -2;
+    return found;
+  }
+  void loadingRoutine(int buildIndex) { screen().startRoutine(screen().LoadLevelWithRealProgressBar(buildIndex)); }
+};
+
+namespace {
+
+struct RefreshCase {
+  const char* name;
+  int stored;  // "LockLevels"; -100 leaves it absent
+  int unlocked;
+  int nextMark;
+};
+
+class LevelMarks : public LevelSelectionTest, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(LevelMarks, FollowTheStoredProgress) {
+  const RefreshCase& c = GetParam();
+  if (c.stored != -100) Prefs::setInt(keys::LockLevels, c.stored);
+  load("LevelSelection");
+  EXPECT_EQ(unlockedCount(), c.unlocked);
+  EXPECT_EQ(nextUnlockMark(), c.nextMark);
+}
+
+INSTANTIATE_TEST_SUITE_P(Progress, LevelMarks,
+                         ::testing::Values(RefreshCase{"Absent", -100, 1, 1}, RefreshCase{"Five", 5, 6, 6},
+                                           RefreshCase{"TwentyEight", 28, 29, 29},
+                                           RefreshCase{"TwentyNine", 29, 30, -1},
+                                           RefreshCase{"BeyondTheLast", 40, 30, -1},
+                                           // A damaged store never locks the first level.
+                                           RefreshCase{"Negative", -3, 1, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelSelectionTest, FreshInstallShowsLevelZeroAsLastPlayedAndTheBalance) {
+  Prefs::setInt(keys::HighScore, 350);
+  load("LevelSelection");
+  EXPECT_EQ(textOf("Canvas/LastPlayed"), "Your Last Played Level : 0");
+  EXPECT_EQ(textOf("Canvas/TopBar/Cash/Amount"), "350");
+  EXPECT_FLOAT_EQ(world->time().timeScale, 1.f);
+  EXPECT_EQ(LevelSelection::instane.get(), &screen());
+}
+
+TEST_F(LevelSelectionTest, TheUnlockRewardRaisesProgressUpToTheLastLevelOnly) {
+  for (auto [before, after] : {std::pair{0, 1}, {28, 29}, {29, 29}}) {
+    Prefs::setInt(keys::LockLevels, before);
+    load("LevelSelection");
+    at("Canvas/VideoPanel").setActive(true);
+    screen().RewardSettings();
+    EXPECT_EQ(Prefs::getInt(keys::LockLevels), after) << before;
+    EXPECT_EQ(unlockedCount(), after + 1) << before;
+    EXPECT_EQ(nextUnlockMark(), after <= 28 ? after + 1 : -1) << before;
+    EXPECT_FALSE(active("Canvas/VideoPanel"));
+  }
+}
+
+TEST_F(LevelSelectionTest, TheCashRewardWaitsForSetHighScoreToShow) {
+  Prefs::setInt(keys::HighScore, 100);
+  load("LevelSelection");
+  screen().RewardSettingsCash();
+  EXPECT_EQ(Prefs::getInt(keys::HighScore), 300);
+  EXPECT_EQ(textOf("Canvas/TopBar/Cash/Amount"), "100");
+  screen().SetHighScore();
+  EXPECT_EQ(textOf("Canvas/TopBar/Cash/Amount"), "300");
+  EXPECT_TRUE(component<engine::AudioSource>("CashSound").isPlaying());
+}
+
+TEST_F(LevelSelectionTest, ArrowsAndDotsFollowThePageAndStayBetweenThem) {
+  load("LevelSelection");
+  auto expectPage = [&](int page, const char* when) {
+    EXPECT_EQ(active("Canvas/LeftArrow"), page == 1) << when;
+    EXPECT_EQ(active("Canvas/RightArrow"), page == 0) << when;
+    EXPECT_EQ(spriteOf("Canvas/Dots/Dot1"), page == 0 ? "dot_on" : "dot_off") << when;
+    EXPECT_EQ(spriteOf("Canvas/Dots/Dot2"), page == 1 ? "dot_on" : "dot_off") << when;
+  };
+  expectPage(0, "at start");
+  click("Canvas/RightArrow");
+  expectPage(1, "after the right arrow");
+  auto& scroll = component<engine::ScrollView>("Canvas/LevelScroller");
+  scroll.setHorizontalNormalizedPosition(0.5f);  // runs ValueChangeCheck through the scroll's event
+  expectPage(1, "between the pages, coming from the second");
+  scroll.setHorizontalNormalizedPosition(0.f);
+  expectPage(0, "dragged back to 0");
+  scroll.setHorizontalNormalizedPosition(0.4f);
+  expectPage(0, "between the pages, coming from the first");
+  scroll.setHorizontalNormalizedPosition(1.f);
+  expectPage(1, "dragged to 1");
+  click("Canvas/LeftArrow");
+  expectPage(0, "after the left arrow");
+  EXPECT_FLOAT_EQ(scroll.horizontalNormalizedPosition(), 0.f);
+}
+
+TEST_F(LevelSelectionTest, ALevelAndALayoutLeadToThePaintShop) {
+  Prefs::setInt(keys::LockLevels, 4);
+  load("LevelSelection");
+  click(levelPath(3));
+  EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 3);
+  EXPECT_TRUE(active("Canvas/LayoutPanel"));
+  click("Canvas/LayoutPanel/Card/Layout1");
+  frames(1);
+  EXPECT_EQ(Prefs::getInt(keys::UIPattern), 0);
+  EXPECT_EQ(world->sceneName(), "BodyShop");
+}
+
+TEST_F(LevelSelectionTest, ALockedLevelIsNotChosenAndTheNextOneOffersTheVideo) {
+  Prefs::setInt(keys::LockLevels, 4);
+  Prefs::setInt(keys::CurrentLevel, 2);
+  load("LevelSelection");
+  click(levelPath(9));
+  EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 2);
+  EXPECT_FALSE(active("Canvas/LayoutPanel"));
+  EXPECT_FALSE(active("Canvas/VideoPanel"));
+  click(levelPath(5));
+  EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 2);
+  EXPECT_TRUE(active("Canvas/VideoPanel"));
+}
+
+TEST_F(LevelSelectionTest, AVideoThatIsNotThereSwapsTheOfferForTheNoVideoPanel) {
+  load("LevelSelection");
+  click("Canvas/UnlockNext");
+  EXPECT_TRUE(active("Canvas/VideoPanel"));
+  click("Canvas/VideoPanel/Card/Watch");
+  EXPECT_FALSE(active("Canvas/VideoPanel"));
+  EXPECT_TRUE(active("Canvas/VideoNotPanel"));
+  EXPECT_EQ(Prefs::getInt(keys::LockLevels), 0);
+}
+
+TEST_F(LevelSelectionTest, BackLeadsToTheMainMenuWithoutAnAdsManager) {
+  load("LevelSelection");
+  click("Canvas/TopBar/Back");
+  frames(1);
+  EXPECT_EQ(world->sceneName(), "MainMenu");
+}
+
+TEST_F(LevelSelectionTest, TheLoadingRoutineFillsItsBarAndOpensTheScene) {
+  load("LevelSelection");
+  loadingRoutine(3);
+  EXPECT_TRUE(active("Canvas/LoadingScreen"));
+  auto& fill = component<engine::Image>("Canvas/LoadingScreen/Bar/Fill");
+  for (int i = 0; i < 600 && world->sceneName() == "LevelSelection"; ++i) {
+    float before = fill.fillAmount();
+    frames(1);
+    if (world->sceneName() == "LevelSelection") {
+      EXPECT_GE(fill.fillAmount(), before);
+    }
+  }
+  EXPECT_EQ(world->sceneName(), "BodyShop");
+}
+
+}  // namespace
+}  // namespace menustest
