@@ -25,17 +25,22 @@ void RewardReceiver::remove(engine::Component& screen) {
   std::erase_if(screens, [&](const engine::Ref<engine::Component>& r) { return r == ref || !r; });
 }
 
-RewardReceiver* RewardReceiver::live(const engine::World& world) {
+RewardReceiver* RewardReceiver::resolve(const engine::Ref<engine::Component>& screen, const engine::World& world) {
+  engine::Component* c = screen.get();
   const engine::Scene* loaded = world.activeScene();
-  if (loaded == nullptr) return nullptr;
-  auto& screens = registry();
-  for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
-    engine::Component* c = it->get();
-    if (c == nullptr || &c->world() != &world || c->object().root().scene() != loaded) continue;
-    if (auto* receiver = dynamic_cast<RewardReceiver*>(c)) return receiver;
-  }
-  return nullptr;
+  if (c == nullptr || loaded == nullptr || &c->world() != &world || c->object().root().scene() != loaded)
+    return nullptr;
+  return dynamic_cast<RewardReceiver*>(c);
 }
+
+engine::Ref<engine::Component> RewardReceiver::liveHandle(const engine::World& world) {
+  auto& screens = registry();
+  for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+    if (resolve(*it, world) != nullptr) return *it;
+  return {};
+}
+
+RewardReceiver* RewardReceiver::live(const engine::World& world) { return resolve(liveHandle(world), world); }
 
 std::size_t RewardReceiver::count() {
   auto& screens = registry();

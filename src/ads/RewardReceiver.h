@@ -50,6 +50,10 @@ class RewardReceiver {
   // the loaded scene of `world`; null when there is none. Use it within the
   // step that asked: the screen may be destroyed at the end of the frame.
   static RewardReceiver* live(const engine::World& world);
+  // The same screen as a handle, to keep across frames while a video shows;
+  // resolve() gives it back only while it still exists in the loaded scene.
+  static engine::Ref<engine::Component> liveHandle(const engine::World& world);
+  static RewardReceiver* resolve(const engine::Ref<engine::Component>& screen, const engine::World& world);
   // Registered screens that still exist (tests).
   static std::size_t count();
 

@@ -13,6 +13,7 @@
 #include "app/Systems.h"
 #include "app/Window.h"
 #include "menus/MenuNavigation.h"
+#include "platform/ads/FillPolicy.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -148,6 +149,8 @@ int App::start() {
     m_config.windowWidth = *m_cl.width;
     m_config.windowHeight = *m_cl.height;
   }
+  if (m_cl.ads) m_config.localAds.fill = *ads::FillPolicy::parse(*m_cl.ads);
+  if (m_cl.adLoadSeconds) m_config.localAds.loadSeconds = *m_cl.adLoadSeconds;
   m_config.publish(engine::Settings::instance());
   engine::Application::setIdentifier(m_config.app.packageId);
   // Headless runs keep the engine's fixed default seed, so they repeat; a
@@ -196,7 +199,9 @@ int App::start() {
   engine::Prefs::open(m_dataDir);
   analytics::Analytics::open(m_dataDir);
   if (m_cl.level) engine::Prefs::setInt(keys::CurrentLevel, *m_cl.level);
-  installSystems(*m_world, m_config, m_cl.headless);
+  // The ad networks draw their fill from the run's seed: headless runs without one use 0, so they repeat.
+  std::uint64_t adSeed = m_cl.seed ? *m_cl.seed : m_cl.headless ? 0 : std::uint64_t(std::random_device{}());
+  installSystems(*m_world, m_config, m_cl.headless, adSeed);
   applyQuality();
   if (auto* ui = m_world->system<engine::UiSystem>())
     ui->setScreenSize(m_window->size().x, m_window->size().y);

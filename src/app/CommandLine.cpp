@@ -1,6 +1,10 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
+
+#include "platform/ads/FillPolicy.h"
+#include "platform/ads/LocalAdSettings.h"
 #include <limits>
 
 namespace app {
@@ -96,6 +100,19 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     } else if (arg == "--seed") {
       out.seed = number<std::uint64_t>(arg, value(), 0, std::numeric_limits<std::uint64_t>::max(),
                                        "a whole number 0..18446744073709551615");
+    } else if (arg == "--ads") {
+      std::string v = value(), why;
+      if (!ads::FillPolicy::parse(v, &why)) throw UsageError("--ads " + why);
+      out.ads = v;
+    } else if (arg == "--ad-load-seconds") {
+      std::string v = value();
+      double s = 0.0;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+      if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(s) || s < 0.0 ||
+          s > ads::LocalAdSettings::kMaxSeconds)
+        throw UsageError("--ad-load-seconds expects seconds 0.." +
+                         std::to_string(static_cast<int>(ads::LocalAdSettings::kMaxSeconds)) + ", got '" + v + "'");
+      out.adLoadSeconds = s;
     } else if (arg == "--size") {
       parseSize(value(), out);
     } else if (arg.starts_with("-")) {
@@ -135,6 +152,12 @@ Options (a value follows its flag, as "--frames 120" or "--frames=120"):
   --frames N            quit after N frames
   --seed N              seed the game's random numbers (headless runs use a
                         fixed seed without it, window runs a fresh one)
+  --ads always|never|RATE
+                        how the built-in ad networks fill requests: always,
+                        never, or a fill rate 0..1 drawn with the seed;
+                        default the config file's ads.local.fill
+  --ad-load-seconds S   how long the built-in ad networks take to load an ad;
+                        default the config file's ads.local.loadSeconds
   --script FILE         run a scenario script (below); the game quits when it
                         ends
   --screenshot FILE     write a PNG of the last frame when the game quits

@@ -33,6 +33,8 @@ struct CommandLine {
   std::optional<int> level;
   std::optional<long long> frames;
   std::optional<std::uint64_t> seed;
+  std::optional<std::string> ads;         // --ads always|never|RATE: the local networks' fill
+  std::optional<double> adLoadSeconds;    // --ad-load-seconds S
   std::optional<int> width;  // --size WxH
   std::optional<int> height;
 

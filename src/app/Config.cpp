@@ -77,11 +77,18 @@ Config::Config() {
   adNetwork.testAppId = "test-sample-app-id-0000";
   adNetwork.testBannerUnit = "test-sample-banner-unit-0000";
   adNetwork.testInterstitialUnit = "test-sample-interstitial-unit-0000";
+  adNetwork.iosAppId = "test-ios-app-id-0000";
+  adNetwork.iosBannerUnit = "test-ios-banner-unit-0000";
+  adNetwork.iosInterstitialUnit = "test-ios-interstitial-unit-0000";
+  adNetwork.iosTestAppId = "test-ios-sample-app-id-0000";
+  adNetwork.iosTestBannerUnit = "test-ios-sample-banner-unit-0000";
+  adNetwork.iosTestInterstitialUnit = "test-ios-sample-interstitial-unit-0000";
   adNetwork.testDevices = {"00000000000000000000000000000001", "00000000000000000000000000000002",
                            "00000000000000000000000000000003", "00000000000000000000000000000004",
                            "00000000000000000000000000000005"};
   adNetwork.placeholderDevice = "0000000000000000000000000000000F";
   videoNetwork.gameId = "test-video-game-0000";
+  videoNetwork.iosGameId = "test-ios-video-game-0000";
   analytics.gameKey = "test-analytics-key-0000";
   // The outbound addresses have no built-in value: they live only in the
   // config file, and an empty one is refused when a button asks for it.
@@ -102,9 +109,23 @@ nlohmann::json Config::toJson() const {
           {"testAppId", adNetwork.testAppId},
           {"testBannerUnit", adNetwork.testBannerUnit},
           {"testInterstitialUnit", adNetwork.testInterstitialUnit},
+          {"iosAppId", adNetwork.iosAppId},
+          {"iosBannerUnit", adNetwork.iosBannerUnit},
+          {"iosInterstitialUnit", adNetwork.iosInterstitialUnit},
+          {"iosTestAppId", adNetwork.iosTestAppId},
+          {"iosTestBannerUnit", adNetwork.iosTestBannerUnit},
+          {"iosTestInterstitialUnit", adNetwork.iosTestInterstitialUnit},
           {"testDevices", adNetwork.testDevices},
           {"placeholderDevice", adNetwork.placeholderDevice}}},
-        {"videoNetwork", {{"gameId", videoNetwork.gameId}, {"testMode", videoNetwork.testMode}}}}},
+        {"videoNetwork",
+         {{"gameId", videoNetwork.gameId}, {"iosGameId", videoNetwork.iosGameId}, {"testMode", videoNetwork.testMode}}},
+        {"local",
+         {{"fill", localAds.fill.describe()},
+          {"loadSeconds", localAds.loadSeconds},
+          {"interstitialSeconds", localAds.interstitialSeconds},
+          {"videoSeconds", localAds.videoSeconds},
+          {"rewardType", localAds.rewardType},
+          {"rewardAmount", localAds.rewardAmount}}}}},
       {"analytics", {{"gameKey", analytics.gameKey}}},
       {"render", {{"quality", render.quality}}},
       {"links",
@@ -147,11 +168,38 @@ Config Config::fromJson(const nlohmann::json& document, const std::string& label
   c.adNetwork.testAppId = net["testAppId"].get<std::string>();
   c.adNetwork.testBannerUnit = net["testBannerUnit"].get<std::string>();
   c.adNetwork.testInterstitialUnit = net["testInterstitialUnit"].get<std::string>();
+  c.adNetwork.iosAppId = net["iosAppId"].get<std::string>();
+  c.adNetwork.iosBannerUnit = net["iosBannerUnit"].get<std::string>();
+  c.adNetwork.iosInterstitialUnit = net["iosInterstitialUnit"].get<std::string>();
+  c.adNetwork.iosTestAppId = net["iosTestAppId"].get<std::string>();
+  c.adNetwork.iosTestBannerUnit = net["iosTestBannerUnit"].get<std::string>();
+  c.adNetwork.iosTestInterstitialUnit = net["iosTestInterstitialUnit"].get<std::string>();
   c.adNetwork.testDevices = net["testDevices"].get<std::vector<std::string>>();
   c.adNetwork.placeholderDevice = net["placeholderDevice"].get<std::string>();
   const auto& video = merged["ads"]["videoNetwork"];
   c.videoNetwork.gameId = video["gameId"].get<std::string>();
+  c.videoNetwork.iosGameId = video["iosGameId"].get<std::string>();
   c.videoNetwork.testMode = video["testMode"].get<bool>();
+  const auto& local = merged["ads"]["local"];
+  std::string fillError;
+  auto fill = ads::FillPolicy::parse(local["fill"].get<std::string>(), &fillError);
+  if (!fill) throw ConfigError(label + ": $.ads.local.fill: " + fillError);
+  c.localAds.fill = *fill;
+  for (auto [key, field] : {std::pair{"loadSeconds", &c.localAds.loadSeconds},
+                            std::pair{"interstitialSeconds", &c.localAds.interstitialSeconds},
+                            std::pair{"videoSeconds", &c.localAds.videoSeconds}}) {
+    double v = local[key].get<double>();
+    if (!(v >= 0.0 && v <= ads::LocalAdSettings::kMaxSeconds))
+      throw ConfigError(label + ": $.ads.local." + key + ": expected 0.." +
+                        std::to_string(static_cast<int>(ads::LocalAdSettings::kMaxSeconds)) + " seconds, found " +
+                        local[key].dump());
+    *field = v;
+  }
+  c.localAds.rewardType = local["rewardType"].get<std::string>();
+  c.localAds.rewardAmount = local["rewardAmount"].get<double>();
+  if (!(c.localAds.rewardAmount >= 0.0))
+    throw ConfigError(label + ": $.ads.local.rewardAmount: expected an amount of 0 or more, found " +
+                      local["rewardAmount"].dump());
   c.analytics.gameKey = merged["analytics"]["gameKey"].get<std::string>();
   c.render.quality = merged["render"]["quality"].get<std::string>();
   if (c.render.quality != "auto" && !engine::QualityPreset::parse(c.render.quality))

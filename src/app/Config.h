@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/LocalAdSettings.h"
+
 namespace engine {
 class Settings;
 }
@@ -43,6 +45,9 @@ class Config {
   struct AdNetwork {
     std::string appId, bannerUnit, interstitialUnit, rewardedUnit;
     std::string testAppId, testBannerUnit, testInterstitialUnit;
+    // The same for an iOS build; nothing on this platform reads them.
+    std::string iosAppId, iosBannerUnit, iosInterstitialUnit;
+    std::string iosTestAppId, iosTestBannerUnit, iosTestInterstitialUnit;
     std::vector<std::string> testDevices;  // one device id per test phone, 32 upper-case hex digits
     std::string placeholderDevice;         // the id used for any other phone
   } adNetwork;
@@ -50,8 +55,13 @@ class Config {
   // The second ad network: full-screen and rewarded videos with a show result.
   struct VideoNetwork {
     std::string gameId;
+    std::string iosGameId;
     bool testMode = true;
   } videoNetwork;
+
+  // The built-in local networks ("ads.local"): fill ("always", "never" or a
+  // rate 0..1), load, countdown and video seconds, and the reward reported.
+  ads::LocalAdSettings localAds;
 
   struct Analytics {
     std::string gameKey;

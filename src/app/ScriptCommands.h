@@ -14,5 +14,7 @@ void addEngineCommands(ScriptRunner& runner);
 void addUiCommands(ScriptRunner& runner);
 // place-bus, drive, expect-speed.
 void addVehicleCommands(ScriptRunner& runner);
+// ad-watch, ad-skip, expect-ad-showing.
+void addAdsCommands(ScriptRunner& runner);
 
 }  // namespace app

@@ -159,6 +159,7 @@ void ScriptRunner::Call::requireNonNegative(std::size_t i) const {
 ScriptRunner::ScriptRunner(engine::World& world) : m_world(world) {
   addEngineCommands(*this);
   addUiCommands(*this);
+  addAdsCommands(*this);
   addVehicleCommands(*this);
   for (const auto& [name, command] : globalCommands()) m_commands[name] = command;
   m_logStart = engine::log::historyStart() + engine::log::history().size();

@@ -6,6 +6,7 @@
 
 #include "app/Config.h"
 #include "app/PhysicsDebugDraw.h"
+#include "platform/ads/AdsSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -14,7 +15,7 @@
 
 namespace app {
 
-void installSystems(engine::World& world, const Config& config, bool headless) {
+void installSystems(engine::World& world, const Config& config, bool headless, std::uint64_t adSeed) {
   const bool gl = SDL_GL_GetCurrentContext() != nullptr;
   world.addSystem(std::make_unique<engine::PhysicsSystem>());
   // Headless runs are silent whatever devices the machine has.
@@ -28,6 +29,9 @@ void installSystems(engine::World& world, const Config& config, bool headless) {
   ui.fontPath = config.font;
   if (!config.boldFont.empty()) ui.boldFontPath = config.boldFont;
   world.addSystem(std::make_unique<engine::UiSystem>(ui));
+  ads::LocalAdSettings local = config.localAds;
+  local.seed = adSeed;
+  world.addSystem(std::make_unique<ads::AdsSystem>(world, local));
 }
 
 }  // namespace app

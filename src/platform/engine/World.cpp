@@ -471,6 +471,7 @@ void World::step(float dt) {
 
   runStarts();
   for (auto& s : m_systems) s->earlyUpdate(*this);
+  m_mainThreadQueue->run([this](const std::function<void()>& event) { guarded(nullptr, "main-thread event", event); });
 
   m_fixedAccumulator += static_cast<double>(m_time.deltaTime);
   const double fixed = static_cast<double>(m_time.fixedDeltaTime);

@@ -6,14 +6,17 @@
 // One frame, in this order:
 //   1. input (filled by the app or a script before step())
 //   2. start steps that are due
-//   3. systems' earlyUpdate (UI events)
-//   4. fixed steps, 0..n of fixedDeltaTime each: behaviours' fixedUpdate,
+//   3. systems' earlyUpdate (UI events; the ad networks' clocks)
+//   4. events posted to mainThreadQueue() from other threads (the ad and
+//      analytics SDKs' reports), in the order posted: the one point where
+//      such an event reaches the game
+//   5. fixed steps, 0..n of fixedDeltaTime each: behaviours' fixedUpdate,
 //      then each system's fixedStep (physics and its callbacks)
-//   5. per-frame steps (update)
-//   6. due timed calls, delayed destroys and routine steps
-//   7. late steps (camera rigs)
-//   8. systems' render (with image-effect hooks)
-//   9. end of frame: pending destroys, then a requested scene change
+//   6. per-frame steps (update)
+//   7. due timed calls, delayed destroys and routine steps
+//   8. late steps (camera rigs)
+//   9. systems' render (with image-effect hooks)
+//  10. end of frame: pending destroys, then a requested scene change
 // Every hook runs inside the missing-reference boundary: an exception ends
 // that one step, one error line names the object and the step, and the frame
 // goes on.
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "platform/engine/Input.h"
+#include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Scheduler.h"
@@ -113,6 +117,9 @@ class World {
   Input& input() { return m_input; }
   Scheduler& scheduler() { return m_scheduler; }
   const Settings& settings() const { return m_settings; }
+  // Where other threads post events for the game (frame step 4). Keep the
+  // shared_ptr: it stays valid for a thread that outlives the World.
+  const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return m_mainThreadQueue; }
   std::filesystem::path assetPath(std::string_view relative) const { return m_settings.assetRoot / relative; }
 
   // --- scenes ---
@@ -255,6 +262,7 @@ class World {
   Time m_time;
   Input m_input;
   Scheduler m_scheduler;
+  std::shared_ptr<MainThreadQueue> m_mainThreadQueue = std::make_shared<MainThreadQueue>();
   BuildList m_buildList;
   std::vector<std::unique_ptr<System>> m_systems;
   std::unique_ptr<Scene> m_scene;
