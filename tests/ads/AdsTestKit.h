@@ -3,6 +3,7 @@
 // counts what reached it, and scenes named like the game's screens.
 
 #include <string>
+#include <vector>
 
 #include "ads/RewardReceiver.h"
 #include "platform/engine/Component.h"
@@ -26,5 +27,16 @@ class FixtureScreen : public engine::Behaviour, public RewardReceiver {
 // Loads a scene named `name` holding one object "Screen" with a FixtureScreen
 // (withScreen) or nothing; returns the screen or null.
 FixtureScreen* loadScreenScene(engine::World& world, const std::string& name, bool withScreen = true);
+
+// A scene named `name` as a screen of the game sets it up for ads: the ads
+// manager's object "Ads", a rewarded-video controller "rewardedvideo", and
+// (withScreen) the fixture screen "Screen". Returns the screen or null.
+FixtureScreen* loadAdScene(engine::World& world, const std::string& name, bool withScreen = true);
+
+// The scene names the ad code knows, and one it does not.
+inline const std::vector<std::string>& screenScenes() {
+  static const std::vector<std::string> names{"LevelSelection", "BodyShop", "GamePlay", "MainMenu"};
+  return names;
+}
 
 }  // namespace adstest
