@@ -44,8 +44,10 @@ void AdsManagerKiv::awake() {
   // One manager for the whole run: a copy brought by a later scene goes at once.
   if (AdsManagerKiv* first = instance.get(); first != nullptr && first != this) {
     m_duplicate = true;
-    world().destroy(object());
+    // An object that carries only the copy goes with it; one that carries more keeps the rest.
+    const bool alone = object().components().size() == 1 && object().childCount() == 0;
     world().destroy(*this);
+    if (alone) world().destroy(object());
     return;
   }
   instance = engine::Ref<AdsManagerKiv>(this);
