@@ -5,6 +5,10 @@
 // events.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "AdsTestKit.h"
 #include "FakeNetworks.h"
@@ -289,7 +293,11 @@ TEST_F(AdsManagerTest, AShowIsCreditedOnceAndNeverToAScreenThatIsGone) {
   EXPECT_EQ(Prefs::getInt(keys::HighScore), 100) << "cash is the player's wherever they are";
 }
 
-TEST_F(AdsManagerTest, ProgressionEventsWriteTheirLineAndGoToAnalytics) {
+TEST_F(AdsManagerTest, ProgressionEventsWriteTheirLineAndACommittedRowEach) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("busgame-ads-" + std::to_string(::getpid()) + "-progression");
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(analytics::Analytics::open(dir));
   struct Case {
     AdsManagerKiv::ProgressionStatus status;
     const char* second;
@@ -306,6 +314,21 @@ TEST_F(AdsManagerTest, ProgressionEventsWriteTheirLineAndGoToAnalytics) {
     EXPECT_EQ(e.first, "Tolvan");
     EXPECT_EQ(e.second, c.second);
   }
+  analytics::Analytics::close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir / "analytics.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT status, first, second FROM progression ORDER BY id", -1, &q, nullptr),
+            SQLITE_OK);
+  std::vector<std::string> rows;
+  while (sqlite3_step(q) == SQLITE_ROW)
+    rows.push_back(std::to_string(sqlite3_column_int(q, 0)) + " " +
+                   reinterpret_cast<const char*>(sqlite3_column_text(q, 1)) + " " +
+                   reinterpret_cast<const char*>(sqlite3_column_text(q, 2)));
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  EXPECT_EQ(rows, (Calls{"1 Tolvan GamePlay", "2 Tolvan Level", "3 Tolvan Level"}));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
