@@ -29,10 +29,9 @@ using engine::Prefs;
 engine::Ref<GamePlay> GamePlay::GP;
 
 void GamePlay::awake() {
-  // First, so that a failure further down still leaves the screen reachable for rewards.
-  RewardReceiver::add(*this);
   soundnumbr = engine::Random::range(0, 7);
   LoadLevel();
+  if (m_noLevel) return;
   PlayerPosition = world().findWithTag("PlayerPos");
   engine::Object& bus = world().instantiate(*Player, PlayerPosition->position(), PlayerPosition->rotation());
   Player = ObjectRef(&bus);
@@ -42,14 +41,22 @@ void GamePlay::awake() {
 }
 
 void GamePlay::LoadLevel() {
+  if (Levels.empty()) {
+    engine::log::error("GamePlay: the scene lists no level templates (\"Levels\" is empty); there is no level to play");
+    m_noLevel = true;
+    return;
+  }
   if (!DeveloperCheck) CurrentLevel = Prefs::getInt(keys::CurrentLevel);
   world().instantiate(*Envoirment);
   if (CurrentLevel < 0 || static_cast<std::size_t>(CurrentLevel) >= Levels.size()) {
     // A stored level without a template would leave the player with no level
-    // and no bus; play the first level instead.
+    // and no bus; play the first level instead, and store it, so the progress
+    // written from now on is that of the level played (never 36, and no
+    // arithmetic on an out-of-range index).
     engine::log::error("GamePlay: no level template for level index " + std::to_string(CurrentLevel) +
                        " (the scene has " + std::to_string(Levels.size()) + "); playing level index 0");
     CurrentLevel = 0;
+    if (!DeveloperCheck) Prefs::setInt(keys::CurrentLevel, 0);
   }
   world().instantiate(*Levels[static_cast<std::size_t>(CurrentLevel)]);
   engine::Ref<engine::Object> group = world().find("TotalParkings");
@@ -98,6 +105,7 @@ void GamePlay::receiveVideoNotAvailable() { VideoAdNotAvailable(); }
 void GamePlay::showVideoNotPanel() { VideoNotPanel->setActive(true); }
 
 void GamePlay::start() {
+  if (m_noLevel) return;  // said once by the creation step
   int tutorials = Prefs::getInt(keys::GSFT);
   if (tutorials == 0 || tutorials == 1) TutorialImage->setActive(true);
   publics->setActive(true);

@@ -97,6 +97,7 @@ class GamePlay : public engine::Behaviour, public RewardReceiver {
   void showVideoNotPanel() override;
 
   // Level building and the HUD.
+  // With no level template at all: one error line, no level and no bus.
   void LoadLevel();
   void uipatternsStart();
   void Assigningbusmaterials();
@@ -140,6 +141,7 @@ class GamePlay : public engine::Behaviour, public RewardReceiver {
   // The live bus's vehicle controller is told to stop or resume taking input.
   void setBusControllable(bool controllable);
 
+  bool m_noLevel = false;  // the scene lists no level template
   int camindex = 0;
   bool mirrors = false;
   bool dashboardCam = false;

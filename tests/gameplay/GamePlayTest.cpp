@@ -2,6 +2,7 @@
 // parking point choice, the life display, the tutorial, and the level-end,
 // pause and progression operations.
 
+#include <limits>
 #include <set>
 
 #include "GameplayTestKit.h"
@@ -149,11 +150,33 @@ TEST_F(GamePlayTest, DeveloperCheckUsesTheEditorLevelAndBadStoredLevelsFallBack)
   world->loadSceneFromText(scene.dump(), "developer.json");
   EXPECT_EQ(find("GamePlay").getComponentPtr<GamePlay>()->ParkingPoints, 2);  // level_three: 3 points
 
-  Prefs::setInt(keys::CurrentLevel, 7);
-  loadGamePlay();
-  EXPECT_TRUE(log.contains("no level template for level index 7"));
-  EXPECT_EQ(find("GamePlay").getComponentPtr<GamePlay>()->ParkingPoints, 3);
-  EXPECT_TRUE(world->find("PlayerCar(Clone)"));
+  // A stored level with no template plays level index 0, and the progress
+  // written agrees with it: never "LastLevel" 8, never an overflow.
+  for (int stored : {7, -1, 35, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+    log.clear();
+    Prefs::setInt(keys::CurrentLevel, stored);
+    loadGamePlay();
+    EXPECT_TRUE(log.contains("no level template for level index " + std::to_string(stored))) << stored;
+    EXPECT_EQ(find("GamePlay").getComponentPtr<GamePlay>()->ParkingPoints, 3) << stored;
+    EXPECT_TRUE(world->find("PlayerCar(Clone)")) << stored;
+    EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 0) << stored;
+    EXPECT_EQ(Prefs::getInt(keys::LastLevel), 1) << stored;
+    GamePlay::GP->LevelsIncrement();
+    EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 1) << stored;
+    EXPECT_EQ(Prefs::getInt(keys::LastLevel), 1) << stored;
+  }
+}
+
+TEST_F(GamePlayTest, AnEmptyLevelListIsOneClearLineAndNoCrash) {
+  nlohmann::json scene = engine::SceneFile::parse(
+      engine::SceneFile::read(fixtureDir() + "/scenes/game.json"), "game.json");
+  for (auto& o : scene["objects"])
+    if (o["name"] == "GamePlay") o["components"][0]["Levels"] = nlohmann::json::array();
+  world->loadSceneFromText(scene.dump(), "no_levels.json");
+  frames(3);
+  EXPECT_TRUE(log.contains("the scene lists no level templates"));
+  EXPECT_EQ(log.count("error:"), 1u) << log.lines().back();
+  EXPECT_FALSE(world->find("PlayerCar(Clone)"));
 }
 
 TEST_F(GamePlayTest, LifeIconsLightOneMoreThanTheSpareLives) {
