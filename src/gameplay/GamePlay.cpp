@@ -29,6 +29,8 @@ using engine::Prefs;
 engine::Ref<GamePlay> GamePlay::GP;
 
 void GamePlay::awake() {
+  // First, so that a failure further down still leaves the screen reachable for rewards.
+  RewardReceiver::add(*this);
   soundnumbr = engine::Random::range(0, 7);
   LoadLevel();
   if (m_noLevel) return;

@@ -122,7 +122,7 @@ TEST_F(PlayerTest, TwoFailZonesAtOnceAreOneIncidentAndOneLoss) {
 
 TEST_F(PlayerTest, FinishCompletesOnceAndBlocksCrashesButNotFailZones) {
   Prefs::setInt(keys::Life, 1);
-  Prefs::setInt(keys::CurrentLevel, 5);
+  Prefs::setInt(keys::CurrentLevel, 2);
   loadGamePlay();
   enter("Finish");
   EXPECT_TRUE(player().gameComplete());
@@ -135,8 +135,8 @@ TEST_F(PlayerTest, FinishCompletesOnceAndBlocksCrashesButNotFailZones) {
   EXPECT_EQ(Prefs::getInt(keys::Life), 1);
   seconds(3.1f);
   EXPECT_TRUE(active("HUD/GameComplete"));
-  EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 6);
-  EXPECT_EQ(Prefs::getInt(keys::LastLevel), 6);
+  EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 3);
+  EXPECT_EQ(Prefs::getInt(keys::LastLevel), 3);
   EXPECT_TRUE(active("HUD/RatePanel"));
   enter("Water");
   EXPECT_EQ(Prefs::getInt(keys::Life), 0);
