@@ -4,6 +4,7 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneFile.h"
@@ -98,11 +99,7 @@ void World::activateRoots(const std::vector<Ref<Object>>& tops) {
       Component* c = o->m_components[i].get();
       if (c->m_awoken || c->m_destroyed) continue;
       c->m_awoken = true;
-      try {
-        c->awake();
-      } catch (const std::exception& e) {
-        log::error(c->type().name + ".awake on '" + o->path() + "': " + e.what());
-      }
+      guarded(c, "awake", [&] { c->awake(); });
     }
     for (std::size_t i = 0; i < o->m_components.size() && o->m_live; ++i) {
       Component* c = o->m_components[i].get();
@@ -135,11 +132,7 @@ void World::enableHook(Component& c) {
   c.m_updateSlot = static_cast<int>(m_updatables.size());
   m_updatables.push_back(&c);
   queueStart(c);
-  try {
-    c.onEnable();
-  } catch (const std::exception& e) {
-    log::error(c.type().name + ".onEnable on '" + c.object().path() + "': " + e.what());
-  }
+  guarded(&c, "onEnable", [&] { c.onEnable(); });
 }
 
 void World::disableHook(Component& c) {
@@ -149,11 +142,7 @@ void World::disableHook(Component& c) {
     ++m_updatableHoles;
   }
   c.m_updateSlot = -1;
-  try {
-    c.onDisable();
-  } catch (const std::exception& e) {
-    log::error(c.type().name + ".onDisable on '" + c.object().path() + "': " + e.what());
-  }
+  guarded(&c, "onDisable", [&] { c.onDisable(); });
 }
 
 void World::componentEnabledChanged(Component& c) {
@@ -188,31 +177,25 @@ void World::runStarts() {
       c->m_startQueued = false;
       if (c->m_started || !c->m_enableHookRan) continue;
       c->m_started = true;
-      try {
-        c->start();
-      } catch (const std::exception& e) {
-        log::error(c->type().name + ".start on '" + c->object().path() + "': " + e.what());
-      }
+      guarded(c, "start", [&] { c->start(); });
     }
   }
 }
 
-void World::runUpdates(int phase) {
-  static constexpr const char* kNames[] = {"fixedUpdate", "update", "lateUpdate"};
+void World::runUpdates(UpdatePhase phase) {
+  const char* step = phase == UpdatePhase::Fixed ? "fixedUpdate" : phase == UpdatePhase::Frame ? "update" : "lateUpdate";
   // Components enabled during the walk are appended; they have not started,
   // so they wait for the next frame.
   for (std::size_t i = 0; i < m_updatables.size(); ++i) {
     Component* c = m_updatables[i];
     if (c == nullptr || !c->m_started) continue;
-    try {
+    guarded(c, step, [&] {
       switch (phase) {
-        case 0: c->fixedUpdate(); break;
-        case 1: c->update(); break;
-        default: c->lateUpdate(); break;
+        case UpdatePhase::Fixed: c->fixedUpdate(); break;
+        case UpdatePhase::Frame: c->update(); break;
+        case UpdatePhase::Late: c->lateUpdate(); break;
       }
-    } catch (const std::exception& e) {
-      log::error(c->type().name + "." + kNames[phase] + " on '" + c->object().path() + "': " + e.what());
-    }
+    });
   }
 }
 
@@ -359,18 +342,23 @@ void World::destroy(Component& component) {
   m_destroyQueue.emplace_back(&o);
 }
 
-void World::destroyImmediate(Object& object) { destroyNow(object); }
+void World::destroyImmediate(Object& object) {
+  // Freeing an object while forEachObject (or findComponents) stands on it
+  // would pull the tree out from under the walk.
+  if (m_treeWalks > 0)
+    throw std::logic_error("destroyImmediate('" + object.path() +
+                           "') while the world walks the object tree (forEachObject, findComponents); use "
+                           "destroy(), which removes the object at the end of the frame, or collect the objects "
+                           "first and destroy them after the walk");
+  destroyNow(object);
+}
 
 void World::destroyHooks(Object& o) {
   for (auto& c : o.m_components) {
     if (c->m_enableHookRan) disableHook(*c);
     if (c->m_awoken && !c->m_destroyed) {
       c->m_destroyed = true;
-      try {
-        c->onDestroy();
-      } catch (const std::exception& e) {
-        log::error(c->type().name + ".onDestroy on '" + o.path() + "': " + e.what());
-      }
+      guarded(c.get(), "onDestroy", [&] { c->onDestroy(); });
     }
     c->m_destroyed = true;
   }
@@ -402,6 +390,11 @@ void World::forEachObject(const std::function<void(Object&)>& fn) const {
     fn(o);
     for (std::size_t i = 0; i < o.m_children.size(); ++i) walk(*o.m_children[i]);
   };
+  struct Walking {
+    int& count;
+    explicit Walking(int& c) : count(c) { ++count; }
+    ~Walking() { --count; }
+  } walking(m_treeWalks);
   for (Object* r : roots()) walk(*r);
 }
 
@@ -481,7 +474,7 @@ void World::step(float dt) {
     m_time.inFixedStep = true;
     m_time.deltaTime = m_time.fixedDeltaTime;
     runStarts();
-    runUpdates(0);
+    runUpdates(UpdatePhase::Fixed);
     for (auto& s : m_systems) s->fixedStep(*this, m_time.fixedDeltaTime);
     m_time.inFixedStep = false;
     m_time.deltaTime = frameDelta;
@@ -494,10 +487,10 @@ void World::step(float dt) {
   m_time.fixedAlpha = static_cast<float>(m_fixedAccumulator / fixed);
 
   runStarts();
-  runUpdates(1);
+  runUpdates(UpdatePhase::Frame);
   m_scheduler.run(*this, m_time.time);
   runStarts();
-  runUpdates(2);
+  runUpdates(UpdatePhase::Late);
   for (auto& s : m_systems) s->render(*this);
   endOfFrame();
 }

@@ -152,7 +152,9 @@ class World {
   // or after a delay in game seconds.
   void destroy(Object& object, float delaySeconds = 0.f);
   void destroy(Component& component);
-  // Destroy now, running the hooks. Not while the World walks the tree.
+  // Destroy now, running the hooks. Not while the World walks the tree
+  // (inside forEachObject or findComponents): that throws std::logic_error
+  // saying to use destroy() instead.
   void destroyImmediate(Object& object);
   // Keep this root object (and its children) across scene loads.
   void dontDestroyOnLoad(Object& object);
@@ -231,7 +233,9 @@ class World {
   void disableHook(Component& c);
   void queueStart(Component& c);
   void runStarts();
-  void runUpdates(int phase);
+  // The three passes over the behaviours in a frame (see the top of this file).
+  enum class UpdatePhase { Fixed, Frame, Late };
+  void runUpdates(UpdatePhase phase);
   void endOfFrame();
   void performLoad(const PendingLoad& load);
   void buildScene(const nlohmann::json& j, const std::string& label, std::string name, int buildIndex);
@@ -278,6 +282,7 @@ class World {
   double m_fixedAccumulator = 0.0;
   double m_levelLoadTime = 0.0;
   std::string m_lastLoadError;
+  mutable int m_treeWalks = 0;  // forEachObject calls in progress
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "EngineTestKit.h"
 #include "platform/engine/Log.h"
@@ -262,6 +263,24 @@ TEST_F(WorldTest, AChildMadeARootStaysInTheSceneOfItsFormerParent) {
   world.step(1.f / 60);
   EXPECT_TRUE(kept) << "a root taken from a kept object is kept too";
   EXPECT_FALSE(local) << "a root taken from a scene object goes with the scene";
+}
+
+TEST_F(WorldTest, DestroyingNowWhileTheTreeIsWalkedFailsLoudlyAndSaysWhatToDo) {
+  load(R"([{"name": "A", "children": [{"name": "B"}]}, {"name": "C"}])");
+  Ref<Object> b = world.findPath("A/B");
+  try {
+    world.forEachObject([&](Object& o) {
+      if (o.name() == "A") world.destroyImmediate(*b);
+    });
+    ADD_FAILURE() << "no error";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("'A/B'"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("use destroy()"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(b);
+  // After the walk it is allowed again, and the walk's count is sound after the throw.
+  world.destroyImmediate(*b);
+  EXPECT_FALSE(b);
 }
 
 TEST_F(WorldTest, SceneChangeTakesEffectAfterTheFrame) {
