@@ -16,6 +16,7 @@
 #include "platform/ads/FillPolicy.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/AssetCache.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Prefs.h"
@@ -197,6 +198,8 @@ int App::start() {
     engine::Application::setUrlHandler([](const std::string& url) { SDL_OpenURL(url.c_str()); });
 
   engine::Prefs::open(m_dataDir);
+  // Generated art, sounds and textures are made once per build, then read from here.
+  engine::AssetCache::setFolder(m_dataDir / "cache");
   analytics::Analytics::open(m_dataDir);
   if (m_cl.level) engine::Prefs::setInt(keys::CurrentLevel, *m_cl.level);
   // The ad networks draw their fill from the run's seed: headless runs without one use 0, so they repeat.

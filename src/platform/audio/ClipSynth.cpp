@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
+#include "platform/engine/AssetCache.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
@@ -28,7 +30,22 @@ std::vector<std::string> ClipSynth::names() {
 
 std::vector<float> ClipSynth::make(const std::string& name) {
   auto it = makers().find(name);
-  return it == makers().end() ? std::vector<float>{} : it->second();
+  if (it == makers().end()) return {};
+  // Made once per build of the game, then read from the data folder.
+  const std::string kind = "clip-" + name;
+  const std::uint64_t key = AssetCache::key(kind + " " + std::to_string(kSampleRate));
+  if (auto bytes = AssetCache::read(kind, key); bytes && bytes->size() % sizeof(float) == 0) {
+    std::vector<float> samples(bytes->size() / sizeof(float));
+    std::memcpy(samples.data(), bytes->data(), bytes->size());
+    return samples;
+  }
+  std::vector<float> samples = it->second();
+  if (AssetCache::enabled()) {
+    std::vector<std::uint8_t> bytes(samples.size() * sizeof(float));
+    std::memcpy(bytes.data(), samples.data(), bytes.size());
+    AssetCache::write(kind, key, bytes);
+  }
+  return samples;
 }
 
 namespace synth {

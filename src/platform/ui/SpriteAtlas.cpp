@@ -1,10 +1,12 @@
 #include "platform/ui/SpriteAtlas.h"
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <numeric>
 #include <stdexcept>
 
+#include "platform/engine/AssetCache.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/SdfPainter.h"
 #include "platform/ui/Sprite.h"
@@ -54,6 +56,10 @@ void SpriteAtlas::addPainter(Painter painter) {
 
 SpriteAtlas::SpriteAtlas() {
   painters().built = true;
+  // Painted once per build of the game, then read from the data folder.
+  const std::uint64_t key = AssetCache::key("sprite atlas " + std::to_string(kAtlasWidth) + " " +
+                                            std::to_string(kPadding) + " " + std::to_string(painters().list.size()));
+  if (load(key)) return;
   {
     SdfPainter t(16, 16);
     t.fill([](glm::vec2) { return -100.f; }, glm::vec4(1.f));
@@ -66,6 +72,88 @@ SpriteAtlas::SpriteAtlas() {
   for (auto& r : running) r.get();
   pack();
   m_white = find("white");
+  store(key);
+}
+
+// Cached form: width, height, pixels, then each sprite's name, rectangle and border.
+namespace {
+void putInt(std::vector<std::uint8_t>& out, std::int32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(std::uint32_t(v) >> (8 * i)));
+}
+struct Reader {
+  const std::vector<std::uint8_t>& in;
+  std::size_t at = 0;
+  bool ok = true;
+  std::int32_t integer() {
+    if (at + 4 > in.size()) {
+      ok = false;
+      return 0;
+    }
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t(in[at++]) << (8 * i);
+    return static_cast<std::int32_t>(v);
+  }
+  float real() {
+    std::int32_t i = integer();
+    float f;
+    std::memcpy(&f, &i, 4);
+    return f;
+  }
+};
+}  // namespace
+
+void SpriteAtlas::store(std::uint64_t key) const {
+  if (!AssetCache::enabled()) return;
+  std::vector<std::uint8_t> out;
+  out.reserve(m_pixels.size() + 64 * m_sprites.size() + 16);
+  putInt(out, m_width);
+  putInt(out, m_height);
+  out.insert(out.end(), m_pixels.begin(), m_pixels.end());
+  putInt(out, static_cast<std::int32_t>(m_sprites.size()));
+  for (const auto& [name, sprite] : m_sprites) {
+    putInt(out, static_cast<std::int32_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+    const glm::ivec4 r = sprite->pixels();
+    for (int i = 0; i < 4; ++i) putInt(out, r[i]);
+    const glm::vec4 b = sprite->border();
+    for (int i = 0; i < 4; ++i) {
+      std::int32_t bits;
+      std::memcpy(&bits, &b[i], 4);
+      putInt(out, bits);
+    }
+  }
+  AssetCache::write("sprite-atlas", key, out);
+}
+
+bool SpriteAtlas::load(std::uint64_t key) {
+  auto bytes = AssetCache::read("sprite-atlas", key);
+  if (!bytes) return false;
+  Reader r{*bytes};
+  const int w = r.integer(), h = r.integer();
+  const std::size_t size = std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0)) * 4;
+  if (!r.ok || w <= 0 || h <= 0 || r.at + size > bytes->size()) return false;
+  std::vector<std::uint8_t> pixels(bytes->begin() + std::ptrdiff_t(r.at), bytes->begin() + std::ptrdiff_t(r.at + size));
+  r.at += size;
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+  const int count = r.integer();
+  for (int n = 0; r.ok && n < count; ++n) {
+    const int length = r.integer();
+    if (!r.ok || length < 0 || r.at + std::size_t(length) > bytes->size()) return false;
+    std::string name(bytes->begin() + std::ptrdiff_t(r.at), bytes->begin() + std::ptrdiff_t(r.at) + length);
+    r.at += std::size_t(length);
+    glm::ivec4 rect;
+    for (int i = 0; i < 4; ++i) rect[i] = r.integer();
+    glm::vec4 border;
+    for (int i = 0; i < 4; ++i) border[i] = r.real();
+    sprites.emplace(name, std::make_shared<Sprite>(name, rect, border, glm::ivec2(w, h)));
+  }
+  if (!r.ok || sprites.count("white") == 0) return false;
+  m_width = w;
+  m_height = h;
+  m_pixels = std::move(pixels);
+  m_sprites = std::move(sprites);
+  m_white = find("white");
+  return true;
 }
 
 void SpriteAtlas::add(const std::string& name, const SdfPainter& tile, glm::vec4 border) {

@@ -3,7 +3,9 @@
 // packed into one RGBA image (premultiplied alpha) that the UI renderer
 // uploads once. Game content registers its painters at start-up (addPainter);
 // the atlas is built on first use, on the main thread, running the painters
-// side by side, and the sprites live as long as the process. The atlas paints
+// side by side, and the sprites live as long as the process. Once painted,
+// the atlas is kept in the generated-content cache (AssetCache.h) and later
+// starts of the same build read it from there. The atlas paints
 // "white" itself, for untextured rectangles.
 
 #include <cstdint>
@@ -45,6 +47,9 @@ class SpriteAtlas {
  private:
   SpriteAtlas();
   void pack();
+  // The generated-content cache (engine::AssetCache).
+  bool load(std::uint64_t key);
+  void store(std::uint64_t key) const;
 
   struct Pending {
     std::string name;

@@ -1,0 +1,154 @@
+#include "platform/engine/AssetCache.h"
+
+#include <elf.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+#include "platform/engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr char kMagic[8] = {'B', 'G', 'C', 'A', 'C', 'H', 'E', '1'};
+
+struct State {
+  std::mutex mutex;
+  std::filesystem::path folder;
+  std::atomic<bool> warned{false};
+};
+State& state() {
+  static State s;
+  return s;
+}
+
+int findBuildId(dl_phdr_info* info, std::size_t, void* out) {
+  // The first entry is the program itself.
+  auto* key = static_cast<std::uint64_t*>(out);
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const auto& h = info->dlpi_phdr[i];
+    if (h.p_type != PT_NOTE) continue;
+    const char* p = reinterpret_cast<const char*>(info->dlpi_addr + h.p_vaddr);
+    const char* end = p + h.p_memsz;
+    while (p + sizeof(ElfW(Nhdr)) <= end) {
+      const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(p);
+      const char* name = p + sizeof(ElfW(Nhdr));
+      const char* desc = name + ((note->n_namesz + 3) & ~3u);
+      if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0) {
+        *key = AssetCache::hash(std::string_view(desc, note->n_descsz));
+        return 1;
+      }
+      p = desc + ((note->n_descsz + 3) & ~3u);
+    }
+  }
+  return 1;
+}
+
+void put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+std::uint64_t get64(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= std::uint64_t(p[i]) << (8 * i);
+  return v;
+}
+// Eight bytes a step: a damaged file is found without slowing a start.
+std::uint64_t checksum(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 14695981039346656037ull ^ bytes.size();
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    h = (h ^ word) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  for (; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+void AssetCache::setFolder(const std::filesystem::path& folder) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  state().folder = programKey() != 0 ? folder : std::filesystem::path();
+}
+
+const std::filesystem::path& AssetCache::folder() {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  return state().folder;
+}
+
+std::uint64_t AssetCache::programKey() {
+  static const std::uint64_t key = [] {
+    std::uint64_t k = 0;
+    dl_iterate_phdr(findBuildId, &k);
+    return k;
+  }();
+  return key;
+}
+
+std::uint64_t AssetCache::hash(std::string_view bytes, std::uint64_t seed) {
+  std::uint64_t h = seed;
+  for (char c : bytes) {
+    h ^= static_cast<std::uint8_t>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::optional<std::vector<std::uint8_t>> AssetCache::read(std::string_view kind, std::uint64_t key) {
+  const std::filesystem::path dir = folder();
+  if (dir.empty()) return std::nullopt;
+  std::ifstream in(dir / (std::string(kind) + ".bin"), std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff length = in.tellg();
+  if (length < 32) return std::nullopt;
+  std::vector<std::uint8_t> file(static_cast<std::size_t>(length));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(file.data()), length)) return std::nullopt;
+  // magic, key, size, payload, checksum of the payload
+  if (file.size() < 32 || std::memcmp(file.data(), kMagic, 8) != 0) return std::nullopt;
+  if (get64(file.data() + 8) != key) return std::nullopt;
+  const std::uint64_t size = get64(file.data() + 16);
+  if (size != file.size() - 32) return std::nullopt;
+  std::vector<std::uint8_t> payload(file.begin() + 24, file.end() - 8);
+  if (checksum(payload) != get64(file.data() + file.size() - 8)) return std::nullopt;
+  return payload;
+}
+
+bool AssetCache::write(std::string_view kind, std::uint64_t key, const std::vector<std::uint8_t>& bytes) {
+  const std::filesystem::path dir = folder();
+  if (dir.empty()) return false;
+  std::vector<std::uint8_t> file(kMagic, kMagic + 8);
+  put64(file, key);
+  put64(file, bytes.size());
+  file.insert(file.end(), bytes.begin(), bytes.end());
+  put64(file, checksum(bytes));
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  // Written aside and renamed over: a reader never sees half a file.
+  const auto target = dir / (std::string(kind) + ".bin");
+  auto temp = target;
+  temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(std::hash<std::string_view>{}(kind));
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out) ec = std::make_error_code(std::errc::io_error);
+  }
+  if (!ec) std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    if (!state().warned.exchange(true))
+      log::warning("cannot write the generated-content cache in " + dir.string() +
+                   "; it is made again at the next start");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine
