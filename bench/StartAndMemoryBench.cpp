@@ -1,0 +1,160 @@
+// Cold starts and peak memory of the real binary, each against its floor
+// in the same run.
+//
+// BM_ColdStart/<what>: wall time of whole runs, one after another, of
+//   - the floor, bench/floors/BareContext.cpp: SDL video, the hidden window
+//     with an OpenGL 3.3 context, one cleared frame;
+//   - the game to its first main-menu frame (--scene MainMenu --frames 1);
+//   - the game to its first gameplay frame on the heaviest level
+//     (--scene GamePlay --level 29 --frames 1).
+// Each game run is timed back to back with a run of the floor, and the
+// counters give both and their ratio. The data folder is kept from run to
+// run, as a player's is: the first start (which also fills the
+// generated-content cache) is made before timing.
+//
+// BM_PeakMemory2000Frames: five runs of 2,000 frames of the heaviest level
+// with the high preset; the largest resident set of each (wait4's
+// ru_maxrss), their largest and their spread.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  double seconds = 0.0;
+  double peakMegabytes = 0.0;
+  int status = -1;
+};
+
+// The program with its arguments, headless, its output discarded.
+Run run(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string_view(*e).rfind("SDL_", 0) != 0) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  Run r;
+  const auto begin = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], &files, nullptr, args.data(), envp.data()) != 0) return r;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  r.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  posix_spawn_file_actions_destroy(&files);
+  return r;
+}
+
+fs::path dataDir(const char* name) {
+  fs::path d = fs::temp_directory_path() / ("busgame-bench-" + std::to_string(::getpid()) + "-" + name);
+  return d;
+}
+
+// A config file that fixes the preset, so every run draws the same.
+fs::path highConfig() {
+  const fs::path file = fs::temp_directory_path() / ("busgame-bench-high-" + std::to_string(::getpid()) + ".json");
+  std::ifstream in(std::string(BUSGAME_SOURCE_DIR) + "/assets/config/default.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string from = "\"quality\": \"auto\"";
+  if (auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), "\"quality\": \"high\"");
+  std::ofstream(file) << text;
+  return file;
+}
+
+std::vector<std::string> game(const fs::path& data, const std::vector<std::string>& more) {
+  std::vector<std::string> a = {BUSGAME_BINARY, "--headless", "--data-dir", data.string(), "--config",
+                                highConfig().string()};
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+void coldStart(benchmark::State& state, const std::vector<std::string>& scene, const char* name) {
+  const fs::path data = dataDir(name);
+  fs::remove_all(data);
+  const auto args = game(data, scene);
+  if (run(args).status != 0) {  // the first start: store and cache made here
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  double gameTotal = 0.0, floorTotal = 0.0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const Run floor = run({BUSGAME_BARE_CONTEXT});
+    const Run g = run(args);
+    if (g.status != 0 || floor.status != 0) {
+      state.SkipWithError("a run failed");
+      break;
+    }
+    state.SetIterationTime(g.seconds);
+    gameTotal += g.seconds;
+    floorTotal += floor.seconds;
+    ratios.push_back(g.seconds / floor.seconds);
+  }
+  const double n = static_cast<double>(std::max<std::size_t>(ratios.size(), 1));
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["game_ms"] = 1000.0 * gameTotal / n;
+  state.counters["floor_ms"] = 1000.0 * floorTotal / n;
+  state.counters["ratio_mean"] = floorTotal > 0.0 ? gameTotal / floorTotal : 0.0;
+  state.counters["ratio_median"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+  fs::remove_all(data);
+}
+
+void BM_ColdStartMainMenu(benchmark::State& state) {
+  coldStart(state, {"--scene", "MainMenu", "--frames", "1"}, "menu");
+}
+BENCHMARK(BM_ColdStartMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ColdStartGamePlay(benchmark::State& state) {
+  coldStart(state, {"--scene", "GamePlay", "--level", "29", "--frames", "1"}, "play");
+}
+BENCHMARK(BM_ColdStartGamePlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PeakMemory2000Frames(benchmark::State& state) {
+  const fs::path data = dataDir("memory");
+  fs::remove_all(data);
+  const auto args = game(data, {"--scene", "GamePlay", "--level", "29", "--frames", "2000"});
+  std::vector<double> peaks;
+  for (auto _ : state) {
+    for (int i = 0; i < 5; ++i) {
+      const Run r = run(args);
+      if (r.status != 0) {
+        state.SkipWithError("a run failed");
+        return;
+      }
+      peaks.push_back(r.peakMegabytes);
+    }
+  }
+  const auto [lo, hi] = std::minmax_element(peaks.begin(), peaks.end());
+  state.counters["peak_MB_max"] = *hi;
+  state.counters["peak_MB_min"] = *lo;
+  state.counters["spread_percent"] = 100.0 * (*hi - *lo) / *lo;
+  fs::remove_all(data);
+}
+BENCHMARK(BM_PeakMemory2000Frames)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
