@@ -17,6 +17,7 @@
 // ru_maxrss), their largest and their spread.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
