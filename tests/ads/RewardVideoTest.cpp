@@ -148,13 +148,13 @@ class GamePlayVideoTest : public gameplaytest::GameplayTest {
 };
 
 TEST_F(GamePlayVideoTest, AWatchedVideoSkipsTheLevelOnce) {
-  Prefs::setInt(keys::CurrentLevel, 3);
+  Prefs::setInt(keys::CurrentLevel, 2);  // the fixture's last level: one with a template
   loadGamePlay();
   fakes.mobile->video.hasVideo = true;
   GamePlay::GP->ShowRewardedVideo();
   fakes.mobile->video.rewarded.fire(ads::Reward{"coins", 1});
   fakes.mobile->video.rewarded.fire(ads::Reward{"coins", 1});
-  EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 4);
+  EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 3);
   frames(1);
   EXPECT_EQ(world->sceneName(), "LevelSelection");
 }
