@@ -492,22 +492,32 @@ def main_menu_scene():
 LS = "LevelSelection"
 
 
-def level_button(i):
-    """Child 0 the number, child 1 the lock mark, child 2 the next-unlock mark."""
-    return ui("Level%02d" % (i + 1), size=(250, 170), comps=[image("button_blue"), button([call(LS, LS, "CurrentLevel", i)])],
-              children=[
-                  label("Number", str(i + 1), pos=(0, 6), size=(220, 130), font=80),
-                  ui("Lock", (0, 0), (0, 0), (0, 0), anchor_max=(1, 1), comps=[image("button_gray", color="#ffffffff", ray=False)],
-                     children=[
-                         label("Number", str(i + 1), (0.5, 0.5), (-40, 4), (120, 100), 56, "#6a7a91", shadow=False),
-                         ui("Padlock", (0.5, 0.5), (55, 4), (72, 72), comps=[image("icon_lock", ray=False, aspect=True)]),
-                     ]),
-                  ui("NextUnlock", (0.5, 0), (0, 10), (210, 50), active=False, pivot=(0.5, 0),
-                     comps=[image("button_orange", ray=False)], children=[
-                         ui("Video", (0, 0.5), (30, 2), (40, 40), comps=[image("icon_video", ray=False, aspect=True)]),
-                         label("Label", "UNLOCK", (0, 0.5), (56, 2), (150, 44), 28, WHITE, 0, pivot=(0, 0.5)),
-                     ]),
-              ])
+LEVEL_BUTTON = "templates/ui/level_button.json"
+
+
+def level_button_template():
+    """A level button. Child 0 the number, child 1 the lock mark, child 2 the
+    next-unlock mark; the scene sets the number, the place and the click."""
+    return {"object": ui("LevelButton", size=(250, 170), comps=[image("button_blue"), button([])], children=[
+        label("Number", "0", pos=(0, 6), size=(220, 130), font=80),
+        ui("Lock", (0, 0), (0, 0), (0, 0), anchor_max=(1, 1), comps=[image("button_gray", color="#ffffffff", ray=False)],
+           children=[
+               label("Number", "0", (0.5, 0.5), (-40, 4), (120, 100), 56, "#6a7a91", shadow=False),
+               ui("Padlock", (0.5, 0.5), (55, 4), (72, 72), comps=[image("icon_lock", ray=False, aspect=True)]),
+           ]),
+        ui("NextUnlock", (0.5, 0), (0, 10), (210, 50), active=False, pivot=(0.5, 0),
+           comps=[image("button_orange", ray=False)], children=[
+               ui("Video", (0, 0.5), (30, 2), (40, 40), comps=[image("icon_video", ray=False, aspect=True)]),
+               label("Label", "UNLOCK", (0, 0.5), (56, 2), (150, 44), 28, WHITE, 0, pivot=(0, 0.5)),
+           ]),
+    ])}
+
+
+def level_button(i, pos):
+    return {"template": LEVEL_BUTTON, "name": "Level%02d" % (i + 1), "overrides": {
+        "RectTransform.anchorMin": [0, 1], "RectTransform.anchorMax": [0, 1], "RectTransform.anchoredPosition": vec(pos),
+        "Button.onClick": [call(LS, LS, "CurrentLevel", i)],
+        "Number/Text.text": str(i + 1), "Lock/Number/Text.text": str(i + 1)}}
 
 
 def level_grid():
@@ -517,10 +527,7 @@ def level_grid():
     for i in range(LEVEL_COUNT):
         page, k = divmod(i, LEVELS_PER_PAGE)
         r, c = divmod(k, GRID_COLUMNS)
-        b = level_button(i)
-        b["components"][0]["anchoredPosition"] = vec((page * page_w + 150 + c * 300, -110 - r * 200))
-        b["components"][0]["anchorMin"] = b["components"][0]["anchorMax"] = [0, 1]
-        buttons.append(b)
+        buttons.append(level_button(i, (page * page_w + 150 + c * 300, -110 - r * 200)))
     content = ui("Content", (0, 0), (0, 0), (page_w * 2, view_h), pivot=(0, 0), children=buttons)
     content["components"][0]["anchorMin"] = [0, 0]
     content["components"][0]["anchorMax"] = [0, 0]
@@ -719,6 +726,7 @@ def main():
     out = {
         "build_list.json": dump_build_list(),
         "templates/display_bus.json": dump(display_bus(args.assets)),
+        LEVEL_BUTTON: dump(level_button_template()),
         "scenes/splash.json": dump(splash_scene()),
         "scenes/main_menu.json": dump(main_menu_scene()),
         "scenes/level_selection.json": dump(level_selection_scene()),

@@ -1,0 +1,173 @@
+// The screens around play: how soon a player sees the main menu, and how
+// long each menu scene takes to load once the game runs.
+//
+// BM_ColdStartToMainMenu: the shipped game as a new process, offscreen at
+// 1280 x 720, from exec to the end of its first frame of the main menu
+// (`busgame --headless --scene MainMenu --frames 1` with a fresh data folder,
+// so the first-run writes are in; the time includes the process's exit).
+// Each iteration also runs the floor, busgame_bare_context (bench/floors/),
+// which only opens the same SDL window and OpenGL context and shows one
+// frame; the counters give its time and the ratio game / floor.
+//
+// BM_WarmMenuSceneLoad/<build index>: in one process with every system and a
+// GL context, loading a menu scene (reading and building it, the creation
+// steps) after it has been loaded once; the counter gives the first frame
+// that follows (start steps and the draw).
+//
+// Run with `build-rel/busgame_bench --benchmark_filter=Menu`.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Config.h"
+#include "app/Systems.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/World.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/ui/UiSystem.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+std::string assets() { return std::string(BUSGAME_SOURCE_DIR) + "/assets"; }
+
+// Wall seconds from spawning the program to its exit; negative when it failed.
+double runProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string s(*e);
+    if (!s.starts_with("SDL_VIDEODRIVER=") && !s.starts_with("SDL_AUDIODRIVER=")) env.push_back(s);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&quiet);
+  if (spawned != 0) return -1.0;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+void BM_ColdStartToMainMenu(benchmark::State& state) {
+  const auto data = std::filesystem::temp_directory_path() / ("busgame-coldstart-" + std::to_string(::getpid()));
+  double floorTotal = 0.0, gameTotal = 0.0;
+  for (auto _ : state) {
+    std::filesystem::remove_all(data);
+    double game = runProgram({BUSGAME_BINARY, "--headless", "--scene", "MainMenu", "--frames", "1", "--size",
+                              std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", data.string()});
+    double floor = runProgram({BUSGAME_BARE_CONTEXT});
+    if (game < 0 || floor < 0) {
+      state.SkipWithError("the game or the floor program did not run to the end");
+      break;
+    }
+    state.SetIterationTime(game);
+    gameTotal += game;
+    floorTotal += floor;
+  }
+  std::filesystem::remove_all(data);
+  if (state.iterations() > 0) {
+    const double floorMs = 1000.0 * floorTotal / static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floorMs;
+    state.counters["game_per_floor"] = floorTotal > 0 ? gameTotal / floorTotal : 0.0;
+  }
+}
+BENCHMARK(BM_ColdStartToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+
+struct MenuWorld {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<engine::World> world;
+
+  MenuWorld() {
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = SDL_CreateWindow("menu bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window) context = SDL_GL_CreateContext(window);
+    if (!context) return;
+    engine::Prefs::openInMemory();
+    app::Config config = app::Config::load(assets() + "/config/default.json", assets());
+    config.publish(engine::Settings::instance());
+    engine::World::Settings ws;
+    ws.assetRoot = assets();
+    engine::RenderAssets::setRoot(assets());
+    world = std::make_unique<engine::World>(ws);
+    world->setBuildList(engine::BuildList::load(assets() + "/build_list.json"));
+    app::installSystems(*world, config, true);
+    if (auto* ui = world->system<engine::UiSystem>()) ui->setScreenSize(kWidth, kHeight);
+  }
+  ~MenuWorld() {
+    if (world)
+      if (auto* ui = world->system<engine::UiSystem>()) ui->releaseGraphics();
+    world.reset();
+    engine::Prefs::close();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  void loadAndDraw(int buildIndex) {
+    world->loadSceneNow(std::to_string(buildIndex));
+    world->step(1.f / 60.f);
+    glFinish();
+  }
+};
+
+void BM_WarmMenuSceneLoad(benchmark::State& state) {
+  engine::log::Capture quiet;
+  MenuWorld menu;
+  if (!menu.world) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  const int index = static_cast<int>(state.range(0));
+  menu.loadAndDraw(index);  // warm: files cached, shaders and textures made
+  double frameTotal = 0.0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    menu.world->loadSceneNow(std::to_string(index));
+    auto t1 = std::chrono::steady_clock::now();
+    menu.world->step(1.f / 60.f);
+    glFinish();
+    auto t2 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    frameTotal += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.SetLabel(menu.world->sceneName());
+  // Its first frame after the load: start steps, then the draw (software
+  // rasteriser here, so mostly the driver's time).
+  state.counters["first_frame_ms"] = 1000.0 * frameTotal / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WarmMenuSceneLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
