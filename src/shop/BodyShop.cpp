@@ -33,6 +33,8 @@ void BodyShop::start() {
   if (Prefs::getInt(keys::STARTGAME) == 0) Prefs::setInt(keys::STARTGAME, 1);
   showCoins();
   applyScheme(0);
+  // The banner would cover the swatches.
+  if (AdsManagerKiv::instance) AdsManagerKiv::instance->HideBanner();
 }
 
 void BodyShop::showCoins() { TotalCoins->setText(std::to_string(Prefs::getInt(keys::HighScore))); }
