@@ -25,6 +25,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/DiagnosticLines.h"
 #include "platform/render/QualityPreset.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSystem.h"
@@ -266,6 +267,7 @@ void App::toolKeys() {
       physics->debugDraw = !physics->debugDraw;
       engine::log::info(std::string("physics debug drawing ") + (physics->debugDraw ? "on" : "off"));
     }
+    if (auto* lines = m_world->system<engine::DiagnosticLines>()) lines->visible = !lines->visible;
   }
   if (in.keyDown("f12")) m_f12 = true;
 }

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/DiagnosticLines.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
 
@@ -20,6 +21,8 @@ void installSystems(engine::World& world, const Config& config, bool headless, s
   world.addSystem(std::make_unique<engine::PhysicsSystem>());
   // Headless runs are silent whatever devices the machine has.
   world.addSystem(std::make_unique<engine::AudioSystem>(headless));
+  // Game code's diagnostic lines (F1), forgotten every frame even without a renderer.
+  world.addSystem(std::make_unique<engine::DiagnosticLines>());
   // Without a context the Window has already said that nothing is drawn.
   if (gl) {
     world.addSystem(std::make_unique<PhysicsDebugDraw>());

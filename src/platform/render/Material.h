@@ -58,6 +58,12 @@ class Material {
 
   const std::string& name() const { return m_name; }
   void setName(std::string name) { m_name = std::move(name); }
+  // Object flags of a material made in code: hidden from tools, never saved,
+  // kept when unused assets are cleared. The renderer ignores them.
+  enum HideFlags { kHideInHierarchy = 1, kDontSaveInEditor = 4, kNotEditable = 8, kDontSaveInBuild = 16,
+                   kDontUnloadUnusedAsset = 32, kHideAndDontSave = 61 };
+  int hideFlags() const { return m_hideFlags; }
+  void setHideFlags(int flags) { m_hideFlags = flags; }
   const std::shared_ptr<Shader>& shader() const { return m_shader; }
   void setShader(std::shared_ptr<Shader> shader);
 
@@ -129,6 +135,7 @@ class Material {
   BlendMode m_blend = BlendMode::Opaque;
   CullMode m_cull = CullMode::Back;
   int m_queue = -1;
+  int m_hideFlags = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,67 @@
+#include "world/DrawLine.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/engine/World.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/DiagnosticLines.h"
+#include "world/TraficAI.h"
+#include "world/WorldFields.h"
+
+void DrawLine::start() { cars = world().findAllWithTag("traffic"); }
+
+void DrawLine::update() {
+  const engine::Object& from = *origin;
+  const glm::vec3 start = from.position();
+  const glm::vec3 ahead = from.forward();
+  engine::DiagnosticLines::drawRay(world(), start, ahead * kDiagnosticLength);
+  auto* physics = world().system<engine::PhysicsSystem>();
+  if (physics == nullptr) return;
+  engine::RaycastHit found;
+  if (!physics->raycast(start, ahead, found)) return;
+  hit = found;
+  if (hit.object->compareTag("Player")) {
+    Traffic_OFF();
+    Horon();
+  } else {
+    trafficon = true;
+    Traffic_ON();
+  }
+}
+
+void DrawLine::Traffic_ON() {
+  if (!trafficon) return;
+  for (const auto& car : cars) car->getComponent<TraficAI>()->setEnabled(true);
+  trafficon = false;
+  h = true;
+}
+
+void DrawLine::Traffic_OFF() {
+  for (const auto& car : cars) car->getComponent<TraficAI>()->setEnabled(false);
+}
+
+void DrawLine::Horon() {
+  if (!h) return;
+  world().find("horon")->getComponent<engine::AudioSource>()->play();
+  h = false;
+}
+
+namespace {
+void describe(engine::TypeBuilder<DrawLine>& t) {
+  t.field("lineranderer", &DrawLine::lineranderer)
+      .field("counter", &DrawLine::counter)
+      .field("dist", &DrawLine::dist)
+      .field("origin", &DrawLine::origin)
+      .field("destination", &DrawLine::destination)
+      .field("lineDrawSpeed", &DrawLine::lineDrawSpeed)
+      .field("hit", &DrawLine::hit)
+      .field("cars", &DrawLine::cars)
+      .field("distance", &DrawLine::distance)
+      .field("trafficon", &DrawLine::trafficon)
+      .field("h", &DrawLine::h)
+      .method("Traffic_ON", &DrawLine::Traffic_ON)
+      .method("Traffic_OFF", &DrawLine::Traffic_OFF)
+      .method("Horon", &DrawLine::Horon);
+}
+}  // namespace
+ENGINE_COMPONENT(DrawLine, "DrawLine", describe)

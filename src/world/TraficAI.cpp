@@ -1,0 +1,85 @@
+#include "world/TraficAI.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/engine/World.h"
+
+void TraficAI::awake() {
+  const std::size_t children = Points->childCount();
+  const std::size_t filled = std::min(children, wayPoints.size());
+  for (std::size_t i = 0; i < filled; ++i) wayPoints[i] = Points->child(i);
+  if (filled < children)
+    engine::log::warning("TraficAI on '" + object().path() + "': wayPoints holds " + std::to_string(wayPoints.size()) +
+                         " of the " + std::to_string(children) + " points of '" + Points->path() +
+                         "'; the rest are not driven");
+}
+
+void TraficAI::start() {
+  canIMove = true;
+  index = 0;
+  cc = object().getComponent<engine::CharacterController>();
+  destination = wayPoints.empty() ? engine::Ref<engine::Object>() : wayPoints[0];
+}
+
+void TraficAI::update() {
+  engine::Object* target = destination.get();
+  if (target == nullptr) return;  // no route to drive
+  if (canIMove) QuickMove(*target);
+  const float distance = glm::distance(object().position(), target->position());
+  if (distance < kArrivalDistance) {
+    const int length = static_cast<int>(wayPoints.size());
+    if (index < length)
+      ++index;
+    else
+      index = 0;
+    if (index < length) destination = wayPoints[static_cast<std::size_t>(index)];
+  }
+  if (!Human) Rotate_Tyer();
+}
+
+void TraficAI::QuickMove(engine::Object& t) {
+  engine::Object& self = object();
+  const float dt = world().time().deltaTime;
+  const glm::vec3 toTarget = t.position() - self.position();
+  des = toTarget;
+  if (glm::dot(toTarget, toTarget) > 1e-12f) {
+    glm::vec3 look = glm::normalize(toTarget);
+    glm::vec3 up(0.f, 1.f, 0.f);
+    if (std::abs(glm::dot(look, up)) > 0.9999f) up = glm::vec3(0.f, 0.f, 1.f);
+    const float fraction = glm::clamp(dt * static_cast<float>(rotationSpeed), 0.f, 1.f);
+    // Normalised lerp along the shorter arc, as a quaternion lerp does.
+    glm::quat from = self.rotation();
+    glm::quat to = glm::quatLookAtLH(look, up);
+    if (glm::dot(from, to) < 0.f) to = -to;
+    self.setRotation(glm::normalize(from * (1.f - fraction) + to * fraction));
+  }
+  const float len = glm::length(des);
+  des = len > 0.f ? des / len : glm::vec3(0.f);
+  des.y -= dt * static_cast<float>(gravity);
+  cc->move(des * dt * speed);
+}
+
+void TraficAI::Rotate_Tyer() {
+  for (const auto& wheel : tyer) wheel->rotate(glm::vec3(kWheelStepDegrees, 0.f, 0.f));
+}
+
+namespace {
+void describe(engine::TypeBuilder<TraficAI>& t) {
+  t.field("tyer", &TraficAI::tyer)
+      .field("Tyer_speed", &TraficAI::Tyer_speed)
+      .field("Points", &TraficAI::Points)
+      .field("wayPoints", &TraficAI::wayPoints)
+      .field("gravity", &TraficAI::gravity)
+      .field("rotationSpeed", &TraficAI::rotationSpeed)
+      .field("check", &TraficAI::check)
+      .field("speed", &TraficAI::speed)
+      .field("cc", &TraficAI::cc)
+      .field("des", &TraficAI::des)
+      .field("destination", &TraficAI::destination)
+      .field("canIMove", &TraficAI::canIMove)
+      .field("index", &TraficAI::index)
+      .field("Human", &TraficAI::Human)
+      .method("Rotate_Tyer", &TraficAI::Rotate_Tyer);
+}
+}  // namespace
+ENGINE_COMPONENT(TraficAI, "TraficAI", describe)
