@@ -5,7 +5,9 @@
 // block (armed from the start); the first frame it meets anything else
 // releases them all; a ray into empty space changes nothing. The sensor and
 // the vehicles' own sensors may override one another within a frame: the
-// last write decides.
+// last write decides. Scene data therefore lists stop sensors before the
+// traffic: a vehicle released here then meets its own sensor before it
+// drives (a component enabled in a frame runs after those already enabled).
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
