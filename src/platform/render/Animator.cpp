@@ -13,8 +13,10 @@ namespace engine {
 void Animator::awake() { bindParts(); }
 
 void Animator::bindParts() {
-  if (m_bound) return;
+  if (m_boundSet == animations.get() && m_bound) return;
   m_bound = true;
+  m_boundSet = animations.get();
+  m_state = -1;
   m_parts.clear();
   if (!animations) return;
   m_parts.resize(animations->parts().size());
@@ -55,6 +57,7 @@ std::string_view Animator::currentState() const {
 }
 
 void Animator::update() {
+  bindParts();  // the set may have been swapped in code
   if (m_state < 0) return;
   m_time += world().time().deltaTime * speed;
   applyPose();

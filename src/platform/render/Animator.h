@@ -8,8 +8,9 @@
 // once and starts the new state from its first key; a state that is not in
 // the set is one warning naming the object, and the current state goes on.
 // Poses are applied in the per-frame step, so a part moved by other code in
-// the same step is overwritten. Parts are found once, when the object is
-// created; a part path that does not exist is one warning and is skipped.
+// the same step is overwritten. Parts are found when the object is created
+// (again if code gives it another set); a part path that does not exist is
+// one warning and is skipped.
 // Nothing is allocated per frame.
 
 #include <memory>
@@ -61,6 +62,7 @@ class Animator : public Behaviour {
   int m_state = -1;
   float m_time = 0.f;
   bool m_bound = false;
+  const AnimationSet* m_boundSet = nullptr;  // the set the parts were found for
 };
 
 }  // namespace engine
