@@ -21,11 +21,12 @@ void installSystems(engine::World& world, const Config& config, bool headless, s
   world.addSystem(std::make_unique<engine::PhysicsSystem>());
   // Headless runs are silent whatever devices the machine has.
   world.addSystem(std::make_unique<engine::AudioSystem>(headless));
-  // Game code's diagnostic lines (F1), forgotten every frame even without a renderer.
-  world.addSystem(std::make_unique<engine::DiagnosticLines>());
   // Without a context the Window has already said that nothing is drawn.
   if (gl) {
     world.addSystem(std::make_unique<PhysicsDebugDraw>());
+    // Game code's diagnostic lines (F1): after the physics hand-over, which
+    // empties the renderer's list, and before the renderer draws it.
+    world.addSystem(std::make_unique<engine::DiagnosticLines>());
     world.addSystem(std::make_unique<engine::RenderSystem>());
   }
   engine::UiSystem::Settings ui;
