@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Build everything with warnings as errors and run the whole test suite
-# headless (no display or audio device needed), then the same tests once more
-# built with AddressSanitizer and UBSan.
+# headless (no display or audio device needed), then the threaded tests under
+# ThreadSanitizer, then the same tests once more built with AddressSanitizer
+# and UBSan.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/deps.sh"
@@ -12,6 +13,14 @@ build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUSGAME_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+# The threaded tests under ThreadSanitizer, in a small tree of their own: the
+# engine and the ad networks' thread only, so it is quick on any machine.
+tsan="$root/build-tsan"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUSGAME_TSAN_TESTS=ON \
+  -DBUSGAME_WERROR=ON >/dev/null
+cmake --build "$tsan" -j "$jobs"
+(cd "$tsan" && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j "$jobs" --timeout 300)
 
 # Sanitizers: the test program and the game, no benchmarks. A sanitizer build
 # takes about twice as long as the normal one, so on a machine with fewer than

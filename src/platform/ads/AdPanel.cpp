@@ -105,7 +105,7 @@ void AdPanel::build() {
   label(unit, m_content.unit, 28, kPaper, false);
   if (!m_content.reward.empty()) {
     Object& reward = node(w, "Reward", &creative, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -110}, {-80, 60});
-    label(reward, "Watch to the end to earn " + m_content.reward, 38, kPaper, true);
+    label(reward, "Watch to the end to earn your reward", 38, kPaper, true);
   }
 
   if (video) {
@@ -146,7 +146,7 @@ void AdPanel::refresh() {
   if (engine::Image* progress = m_progress.get())
     progress->setFillAmount(m_content.seconds > 0.0 ? static_cast<float>(m_elapsed / m_content.seconds) : 1.f);
   if (m_complete) {
-    countdown->setText(m_content.reward.empty() ? "Thanks for watching" : "Reward earned: " + m_content.reward);
+    countdown->setText(m_content.reward.empty() ? "Thanks for watching" : "Reward earned");
     buttonLabel->setText("Close");
     button->setInteractable(true);
   } else {
@@ -217,7 +217,7 @@ void AdPanel::showBanner(int id, const std::string& text, bool top) {
   fill(badge, kBadge, false);
   labelIn(w, badge, "Ad", 24, kInk, true);
   Object& line = node(w, "Label", &strip, {0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-100, 0});
-  label(line, text, 28, kInk, false);
+  label(line, text, 24, kInk, false);
   banner = &strip;
 }
 

@@ -109,7 +109,7 @@ class LocalBanner : public BannerView {
 
  private:
   void place() {
-    m_context.panel.showBanner(m_id, "Sample banner  |  " + m_unit, m_position == AdPosition::Top);
+    m_context.panel.showBanner(m_id, "Sample banner  \u00b7  " + m_unit, m_position == AdPosition::Top);
   }
 
   LocalMobileAds::Context& m_context;
