@@ -29,7 +29,7 @@ TEST(NetworkThreadTest, ReportsRunOnTheMainThreadInTheFrameTheyFallDueWhileAnoth
 
   constexpr int kReports = 200;
   constexpr int kPosts = 2000;
-  std::atomic<bool> stopPosting{false};
+  std::atomic<bool> allPosted{false};
   {
     ads::NetworkThread network(world.mainThreadQueue());
     // Due every half frame or so, scheduled out of order.
@@ -40,21 +40,22 @@ TEST(NetworkThreadTest, ReportsRunOnTheMainThreadInTheFrameTheyFallDueWhileAnoth
         reportedInFrame.push_back(world.time().frameCount);
       });
     std::thread poster([&, queue = world.mainThreadQueue()] {
-      for (int i = 0; i < kPosts && !stopPosting; ++i)
+      for (int i = 0; i < kPosts; ++i)
         queue->post([&] {
           offMain = offMain || std::this_thread::get_id() != mainThread;
           ++posted;
         });
+      allPosted = true;
     });
 
     const float dt = 1.f / 60;
     double clock = 0.0;
-    for (int frame = 0; frame < 240 && (reported.size() < kReports || posted < kPosts); ++frame) {
+    // Frames run while the poster posts, however the two threads are scheduled.
+    for (int frame = 0; frame < 240 || !allPosted; ++frame) {
       network.advance(clock);
       world.step(dt);
       clock += dt;
     }
-    stopPosting = true;
     poster.join();
     world.step(1.f / 60);  // what the poster put in last
   }
