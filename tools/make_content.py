@@ -851,13 +851,32 @@ def complement_cells(rects, bounds):
 
 
 def fail_cells(drivable, bounds):
-    """The fail zones: boxes covering `bounds` outside the drivable area,
-    none overlapping another."""
+    """The fail zones: boxes covering `bounds` outside the drivable area. None
+    overlaps another, and two meet the drivable area together only at one of
+    its corners: along a straight edge of road or lot a bus leaving it enters
+    one zone. (At a corner a bus may touch two; the bus's own rule, one
+    incident costs one life, covers that.)"""
     cells = complement_cells(drivable, bounds)
+    eps = 1e-6
+    corners = {(round(x, 3), round(z, 3)) for r in drivable for x in (r.x0, r.x1) for z in (r.z0, r.z1)}
+
+    def on_drivable(p):
+        return any(r.x0 - eps <= p[0] <= r.x1 + eps and r.z0 - eps <= p[1] <= r.z1 + eps for r in drivable)
+
     for i, a in enumerate(cells):
         for b in cells[i + 1:]:
-            assert not (a.x0 < b.x1 - 1e-6 and b.x0 < a.x1 - 1e-6 and a.z0 < b.z1 - 1e-6 and b.z0 < a.z1 - 1e-6), \
+            assert not (a.x0 < b.x1 - eps and b.x0 < a.x1 - eps and a.z0 < b.z1 - eps and b.z0 < a.z1 - eps), \
                 "fail zones overlap"
+            ends = []
+            for x in {a.x0, a.x1} & {b.x0, b.x1}:
+                if (abs(a.x1 - b.x0) < eps or abs(b.x1 - a.x0) < eps) and min(a.z1, b.z1) >= max(a.z0, b.z0):
+                    ends += [(x, max(a.z0, b.z0)), (x, min(a.z1, b.z1))]
+            for z in {a.z0, a.z1} & {b.z0, b.z1}:
+                if (abs(a.z1 - b.z0) < eps or abs(b.z1 - a.z0) < eps) and min(a.x1, b.x1) >= max(a.x0, b.x0):
+                    ends += [(max(a.x0, b.x0), z), (min(a.x1, b.x1), z)]
+            for e in ends:
+                assert not on_drivable(e) or (round(e[0], 3), round(e[1], 3)) in corners, \
+                    "two fail zones meet a straight edge of the drivable area at %r" % (e,)
     return cells
 
 
