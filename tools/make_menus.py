@@ -606,6 +606,7 @@ def level_selection_scene():
 # Paint shop.
 
 SHOP = "ShopController"
+SWATCH_PATH = "MainCanvas/ColorPanel/Color%d"
 
 
 def swatch(i):
@@ -617,7 +618,12 @@ def swatch(i):
                            label("Price", str(COLOUR_PRICE), pos=(0, -34), size=(130, 40), font=30, color=YELLOW),
                        ]))
     kids.append(label("Name", SWATCH_NAMES[i], (0.5, 0), (0, -26), (200, 40), 26, SOFT, shadow=False))
-    comps = [image("circle_white", color=SWATCH_COLOURS[i]), button([call(SHOP, "BodyShop", "Change_CarColor", i)], sound=None)]
+    # The ring of the colour on show: each swatch lights its own and puts out the others'.
+    kids.append(ui("Selected", size=(186, 186), active=i == 0,
+                   comps=[image("focus_ring", color=WHITE, ray=False), {"type": "ActiveSwitch"}]))
+    rings = [show(SWATCH_PATH % i + "/Selected")] + [hide(SWATCH_PATH % k + "/Selected") for k in range(6) if k != i]
+    comps = [image("circle_white", color=SWATCH_COLOURS[i]),
+             button([call(SHOP, "BodyShop", "Change_CarColor", i)] + rings, sound=None)]
     if i > 0:
         comps.append({"type": "buycolor", "price": COLOUR_PRICE, "Unlock": "UnlockColor%d" % i})
     return ui("Color%d" % i, pos=(-500 + i * 200, 0), size=(150, 150), comps=comps, children=kids)
