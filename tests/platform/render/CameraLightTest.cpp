@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TestNames.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
@@ -39,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadField{R"({"type": "Camera", "renderingPath": 2})",
                                "expected 0 (lit, with shadows) or 1"},
                       BadField{R"({"type": "Camera", "fieldOfView": "wide"})", "expected a number"},
-                      BadField{R"({"type": "Light", "shadowStrength": "half"})", "shadowStrength"}));
+                      BadField{R"({"type": "Light", "shadowStrength": "half"})", "shadowStrength"}),
+    [](const ::testing::TestParamInfo<BadField>& info) {
+      return testnames::readable(info.param.component, info.index);
+    });
 
 TEST(CameraLightTest, OutOfRangeValuesAreReportedAndReplaced) {
   engine::log::Capture log;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestNames.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
@@ -134,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "[0].when", "unknown key 'when'"},
         BadBinding{R"([{"component": "EventProbe", "method": "Ping"}])", "[0]", "a call needs \"target\""},
         BadBinding{R"({"target": "Probe", "component": "EventProbe", "method": "Ping"})", "",
-                   "expected a list of calls"}));
+                   "expected a list of calls"}),
+    [](const ::testing::TestParamInfo<BadBinding>& info) {
+      return testnames::readable(info.param.message, info.index);
+    });
 
 TEST(UiEventFileErrorTest, AnUnknownMethodInAFileNamesThatFile) {
   engine::World world;

@@ -122,7 +122,13 @@ INSTANTIATE_TEST_SUITE_P(Turns, SteeringWheelTurn,
                                            TurnCase{"", -90.f, -90.f / 450.f},
                                            TurnCase{"", 400.f, 400.f / 450.f},  // past the half turn
                                            TurnCase{"", 720.f, 1.f}, TurnCase{"", -720.f, -1.f},
-                                           TurnCase{R"(, "maxAngle": 90)", 135.f, 1.f}));
+                                           TurnCase{R"(, "maxAngle": 90)", 135.f, 1.f}),
+                         [](const ::testing::TestParamInfo<TurnCase>& info) {
+                           const TurnCase& c = info.param;
+                           std::string name = (c.degrees < 0.f ? "Anticlockwise" : "Clockwise") +
+                                              std::to_string(static_cast<int>(std::abs(c.degrees)));
+                           return std::string(c.fields).empty() ? name : name + "WithItsOwnStops";
+                         });
 
 TEST_F(SteeringWheelTest, AtTheStopTurningBackMovesItAtOnce) {
   load();

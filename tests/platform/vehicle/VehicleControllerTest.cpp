@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <string>
@@ -249,7 +248,12 @@ TEST_P(VehicleAtRest, DoesNotCreepOrJitter) {
   EXPECT_NEAR(car->speedKmh(), 0.f, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FlatAndSlope, VehicleAtRest, ::testing::Values(0.f, 6.f));
+INSTANTIATE_TEST_SUITE_P(FlatAndSlope, VehicleAtRest, ::testing::Values(0.f, 6.f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                           return info.param == 0.f
+                                      ? std::string("Flat")
+                                      : "Slope" + std::to_string(static_cast<int>(info.param)) + "Degrees";
+                         });
 
 TEST_F(VehicleControllerTest, TeleportPutsTheBusDownAtRestEvenWhileFrozen) {
   world.simulate(0.5f);
