@@ -11,6 +11,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Settings.h"
 #include "state/Keys.h"
+#include "TempDir.h"
 
 namespace menustest {
 namespace {
@@ -65,7 +66,8 @@ TEST_F(MenuTest, PlayReachesTheLevelSelectionAfterOneSecondAndTheLayoutChoiceAtO
 // The consent panel across a restart of the app: the store is closed and
 // opened again from its file, and the scene starts anew.
 TEST_F(MenuTest, ConsentLaterAsksAgainAfterARestartAcceptDoesNot) {
-  auto dir = std::filesystem::temp_directory_path() / ("busgame-consent-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  testtmp::TempDir tmp("consent");
+  auto dir = tmp.path();
   for (const char* answer : {"Later", "Accept"}) {
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(Prefs::open(dir));

@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -162,7 +163,8 @@ TEST_F(MaterialTest, AnUnknownMaterialInSceneDataIsALoadError) {
 }
 
 TEST(TextureTest, FilesLoadBottomRowFirstAndGeneratedTexturesTile) {
-  const auto dir = std::filesystem::temp_directory_path() / "busgame_render_texture_test";
+  testtmp::TempDir tmp("texture");
+  const auto dir = tmp.path();
   std::filesystem::create_directories(dir / "textures");
   // 1 x 2: red on top, blue at the bottom.
   engine::PixelImage image{1, 2, {0, 0, 255, 255, 255, 0, 0, 255}};

@@ -18,6 +18,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -289,7 +290,8 @@ TEST_F(RenderTest, ScreenshotsAndDebugLines) {
   EXPECT_TRUE(renderer->debugLines().empty()) << "lines last one frame";
   EXPECT_EQ(rendertest::brightness(frame()), 0.0);
 
-  const auto file = std::filesystem::temp_directory_path() / "busgame_render_screenshot.png";
+  testtmp::TempDir tmp("screenshot");
+  const auto file = tmp / "screen.png";
   renderer->debugLines().push_back(
       {glm::vec3(-10.f, 0.f, 0.f), glm::vec3(10.f, 0.f, 0.f), glm::vec4(0, 1, 0, 1)});
   const PixelImage shown = frame();

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextCache.h"
 #include "platform/ui/UiSystem.h"
+#include "TempDir.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -117,7 +118,7 @@ class UiRenderTest : public ::testing::Test {
 TEST_F(UiRenderTest, TheHudDrawsOverTheFrame) {
   world.loadSceneNow(fixture("render_hud.json"));
   std::vector<std::uint8_t> rows = frame();
-  gl->save(rows, "/tmp/ui_render_hud.png");
+  gl->save(rows, (testtmp::reviewDir() / "ui_render_hud.png").string());
 
   int changed = 0;
   for (std::size_t i = 0; i < rows.size(); i += 4)
@@ -158,7 +159,7 @@ TEST_F(UiRenderTest, TheHudDrawsOverTheFrame) {
 TEST_F(UiRenderTest, TheLevelGridIsClippedToItsScrollView) {
   world.loadSceneNow(fixture("render_levels.json"));
   std::vector<std::uint8_t> rows = frame();
-  gl->save(rows, "/tmp/ui_render_levels.png");
+  gl->save(rows, (testtmp::reviewDir() / "ui_render_levels.png").string());
   // Level 11 starts the second page, beyond the viewport's right edge: the
   // background shows between the viewport and the arrow.
   engine::UiRect view = rectOf("Canvas/Scroll");
@@ -168,7 +169,7 @@ TEST_F(UiRenderTest, TheLevelGridIsClippedToItsScrollView) {
   auto* scroll = world.findPath("Canvas/Scroll")->getComponentPtr<engine::ScrollView>();
   scroll->setHorizontalNormalizedPosition(1.f);
   rows = frame();
-  gl->save(rows, "/tmp/ui_render_levels_page2.png");
+  gl->save(rows, (testtmp::reviewDir() / "ui_render_levels_page2.png").string());
   engine::UiRect level11 = rectOf("Canvas/Scroll/Content/Level11");
   EXPECT_TRUE(view.contains(level11.center()));
   glm::ivec4 button =
