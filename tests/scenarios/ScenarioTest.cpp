@@ -1,9 +1,10 @@
 // Scenario scripts against the real build list and assets: each script under
 // tests/scenarios/ runs in the headless game with a fresh data folder and must
-// meet every expectation (exit status 0).
+// meet every expectation (exit status 0). A script that takes no screenshot
+// renders at a small size (kSmallSize), so the suite stays quick on 2 cores;
+// one that does renders at the game's own size, as a player sees it.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,18 @@ std::vector<std::string> scripts() {
   return out;
 }
 
+constexpr const char* kSmallSize = "320x180";
+
+bool takesScreenshot(const std::string& script) {
+  std::ifstream in(script);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line.compare(first, 10, "screenshot") == 0) return true;
+  }
+  return false;
+}
+
 class Scenario : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Scenario, MeetsEveryExpectation) {
@@ -36,8 +49,10 @@ TEST_P(Scenario, MeetsEveryExpectation) {
   std::string log = (dir / "stderr.txt").string();
   // The GL driver leaks a few bytes at exit from a library loaded at run time,
   // which leak checks cannot attribute; the game itself is checked in-process.
-  std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + BUSGAME_BINARY + "' --headless --data-dir '" + (dir / "data").string() +
-                    "' --script '" + script + "' 2>'" + log + "' >/dev/null";
+  std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + BUSGAME_BINARY +
+                    "' --headless --data-dir '" + (dir / "data").string() + "' --script '" + script + "'" +
+                    (takesScreenshot(script) ? std::string() : std::string(" --size ") + kSmallSize) +
+                    " 2>'" + log + "' >/dev/null";
   int status = std::system(cmd.c_str());
   std::ifstream in(log);
   std::stringstream err;
