@@ -6,6 +6,7 @@
 
 #include "app/ScriptCommands.h"
 #include "app/ScriptRunner.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/vehicle/VehicleController.h"
@@ -67,6 +68,22 @@ Step expectSpeed(Call& call) {
   call.fail(buf);
 }
 
+// One line with the bus's pose and speed, to compare runs (a replay with the
+// same seed must print the same line).
+Step logBus(Call& call) {
+  vehicle::VehicleController& c = bus(call);
+  const engine::Object& o = c.object();
+  const glm::vec3 p = o.position();
+  const glm::quat q = o.rotation();
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "bus at %.5f %.5f %.5f, rotation %.6f %.6f %.6f %.6f, %.4f km/h",
+                static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z),
+                static_cast<double>(q.w), static_cast<double>(q.x), static_cast<double>(q.y),
+                static_cast<double>(q.z), static_cast<double>(c.speedKmh()));
+  engine::log::info(buf);
+  return Step::Done;
+}
+
 }  // namespace
 
 void addVehicleCommands(ScriptRunner& r) {
@@ -82,6 +99,7 @@ void addVehicleCommands(ScriptRunner& r) {
                                 "the bus's forward speed is MIN..MAX km/h (negative rolling back)",
                                 expectSpeed,
                                 checkSpeed});
+  r.addCommand("log-bus", {{}, "log one line with the bus's position, rotation and speed", logBus});
 }
 
 }  // namespace app
