@@ -48,8 +48,15 @@ HINTS = [
     "Slow down before a turn: a 12 m bus needs room.",
     "Watch a video in the paint shop for 200 free cash.",
 ]
-STEERING_RANGE = (0.5, 3.0)  # the sensitivity slider; its value is the high-speed steering speed
-STEERING_DEFAULT = 1.5
+# The sensitivity slider: its value is the speed (km/h) from which the steering
+# is at its narrowest, stored as "SteeringMoveValue" and applied by the
+# gameplay scene's slider of the same range. One range for both, from the bus's
+# tuning (tools/make_content.py); a fresh install sits at its low end, the
+# tuned bus.
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from make_content import STEER_SLIDER as STEERING_RANGE  # noqa: E402
+
+STEERING_DEFAULT = STEERING_RANGE[0]
 
 # Colours of the menus.
 NAVY = "#13233b"

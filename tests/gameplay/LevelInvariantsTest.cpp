@@ -24,6 +24,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/SceneFile.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -315,5 +316,38 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelInvariants, ::testing::Range(0, kLevels),
                            std::snprintf(name, sizeof name, "level_%02d", info.param + 1);
                            return std::string(name);
                          });
+
+}  // namespace
+
+namespace {
+
+// Every "SteeringMoveValue" slider the game ships (the settings screen, the
+// gameplay pause panel) has one range, whose low end is the bus's tuning.
+void steeringSliders(const nlohmann::json& j, std::vector<nlohmann::json>& out) {
+  if (j.is_object()) {
+    if (j.value("name", "") == "SteeringMoveValue" && j.contains("components"))
+      for (const auto& c : j["components"])
+        if (c.value("type", "") == "Slider") out.push_back(c);
+    for (const auto& [k, v] : j.items()) steeringSliders(v, out);
+  } else if (j.is_array()) {
+    for (const auto& v : j) steeringSliders(v, out);
+  }
+}
+
+TEST(SteeringSlider, OneRangeFromTheTunedBus) {
+  engine::log::Capture quiet{true};
+  engine::World::Settings ws;
+  ws.assetRoot = assets();
+  engine::World world(ws);
+  float tuned = world.loadTemplate("templates/bus.json").getComponentPtr<vehicle::VehicleController>()->highSpeedSteerSpeed;
+  std::vector<nlohmann::json> sliders;
+  for (const char* scene : {"scenes/main_menu.json", "scenes/game_play.json"})
+    steeringSliders(engine::SceneFile::parse(engine::SceneFile::read(assets() + "/" + scene), scene), sliders);
+  ASSERT_EQ(sliders.size(), 2u);
+  for (const auto& s : sliders) {
+    EXPECT_FLOAT_EQ(s.value("minValue", -1.f), tuned) << s.dump();
+    EXPECT_FLOAT_EQ(s.value("maxValue", -1.f), sliders[0].value("maxValue", -2.f)) << s.dump();
+  }
+}
 
 }  // namespace

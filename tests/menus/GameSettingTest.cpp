@@ -98,8 +98,9 @@ TEST_F(GameSettingTest, StoredValuesArriveLimitedToTheSliders) {
   struct Case {
     float steering, expectSteering, volume, expectVolume;
   };
-  for (const Case& c : {Case{-5.f, steer.minValue(), 2.f, 1.f}, Case{10.f, steer.maxValue(), -1.f, 0.f},
-                        Case{1.2f, 1.2f, 0.25f, 0.25f}}) {
+  const float mid = (steer.minValue() + steer.maxValue()) / 2.f;
+  for (const Case& c : {Case{-5.f, steer.minValue(), 2.f, 1.f}, Case{1e4f, steer.maxValue(), -1.f, 0.f},
+                        Case{mid, mid, 0.25f, 0.25f}}) {
     Prefs::setFloat(keys::SteeringMoveValue, c.steering);
     Prefs::setFloat(keys::AudioListenerValue, c.volume);
     load("MainMenu");
@@ -115,8 +116,10 @@ TEST_F(GameSettingTest, MovingTheSlidersStoresAndAppliesAtOnce) {
   component<engine::Slider>(kCard + "AudioSlider").setValue(0.4f);
   EXPECT_FLOAT_EQ(Prefs::getFloat(keys::AudioListenerValue), 0.4f);
   EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.4f);
-  component<engine::Slider>(kCard + "SteeringMoveValue").setValue(2.25f);
-  EXPECT_FLOAT_EQ(Prefs::getFloat(keys::SteeringMoveValue), 2.25f);
+  auto& steer = component<engine::Slider>(kCard + "SteeringMoveValue");
+  const float v = steer.minValue() + 0.75f * (steer.maxValue() - steer.minValue());
+  steer.setValue(v);
+  EXPECT_FLOAT_EQ(Prefs::getFloat(keys::SteeringMoveValue), v);
 }
 
 }  // namespace
