@@ -1946,7 +1946,7 @@ def game_play_scene():
 
 # Children of a level that designers keep by hand in the level file (traffic
 # routes, say): the tool carries them over as they stand.
-HAND_KEPT = ("Traffic",)
+HAND_KEPT = ("Traffic", "Scenery")
 
 
 def kept_children(path):

@@ -244,12 +244,14 @@ def pedestrian_animations():
 
 
 # ----------------------------------------------------------------------------
-# The stop-sensor crossing: zebra stripes across a 9.5 m road running along
-# Z, beacons on both kerbs, painted stop lines on both approaches, a sensor
+# The stop-sensor crossing: zebra stripes across a 9 m road running along Z,
+# beacons on both kerbs, painted stop lines on both approaches, a sensor
 # whose ray runs across the road at the height of the bus's body, and two
-# walkers crossing there and back.
+# walkers who cross, stroll a little along the pavement and cross back.
+# Levels list a crossing before their cars (see DrawLine.h).
 
-ROAD_WIDTH = 9.5
+ROAD_WIDTH = 9.0
+PAVEMENT_STROLL = 5.0  # how far a walker goes along the pavement between crossings
 KERB_OUT = ROAD_WIDTH / 2 + 1.3  # where walkers turn, on the pavement
 
 
@@ -281,12 +283,21 @@ def crossing_template():
     kids.append(obj("SensorTarget", pos=[ROAD_WIDTH / 2 + 1.2, 1.1, -1.65], comps=[
         {"type": "BoxCollider", "size": [0.2, 0.6, 0.6]}], children=[
         box("Box", "metal", [0, 0, 0], [0.2, 0.6, 0.6])]))
-    kids.append(obj("WalkNorth", children=[obj("West", pos=[-KERB_OUT, 0, 0.6]), obj("East", pos=[KERB_OUT, 0, 0.6])]))
-    kids.append(obj("WalkSouth", children=[obj("East", pos=[KERB_OUT, 0, -0.6]), obj("West", pos=[-KERB_OUT, 0, -0.6])]))
-    kids.append(pedestrian("WalkerA", name + "/WalkNorth", 2, pos=[-KERB_OUT, 0, 0.6], rot=[0, 90, 0],
+    def walk(route, z, side):
+        # Cross, stroll along the far pavement and back, cross again, stroll on
+        # the first side: the crossing is free about half the time. `side` -1
+        # starts on the west kerb, 1 on the east.
+        near, far = (side * KERB_OUT, 0, z), (-side * KERB_OUT, 0, z)
+        stroll = PAVEMENT_STROLL if z > 0 else -PAVEMENT_STROLL
+        return obj(route, children=[
+            obj("Start", pos=near), obj("Across", pos=far), obj("FarStroll", pos=(far[0], 0, z + stroll)),
+            obj("FarBack", pos=far), obj("Return", pos=near), obj("NearStroll", pos=(near[0], 0, z + stroll))])
+    kids.append(walk("WalkNorth", 0.6, -1))
+    kids.append(walk("WalkSouth", -0.6, 1))
+    kids.append(pedestrian("WalkerA", name + "/WalkNorth", 6, pos=[-KERB_OUT, 0, 0.6], rot=[0, 90, 0],
                            shirt="shirt_teal", root_path=name + "/WalkerA"))
-    kids.append(pedestrian("WalkerB", name + "/WalkSouth", 2, pos=[2.0, 0, -0.6], rot=[0, -90, 0],
-                           shirt="shirt_red", root_path=name + "/WalkerB"))
+    kids.append(pedestrian("WalkerB", name + "/WalkSouth", 6, pos=[KERB_OUT, 0, -0.6], rot=[0, -90, 0],
+                           shirt="shirt_yellow", root_path=name + "/WalkerB"))
     return template(obj(name, children=kids))
 
 

@@ -4,9 +4,9 @@
 // at once; each bay leaves the bus the room its difficulty allows; the finish
 // zone is reached only by parking.
 //
-// A check is a function of the loaded level returning its faults. Checks of
-// other parts of a level (traffic routes staying on the road, cars spawning
-// clear of the bus and of walls) go into kChecks below.
+// A check is a function of the loaded level returning its faults; kChecks
+// lists them. The traffic's checks: every car's closed route stays on the
+// asphalt, and no car starts inside the bus or a wall.
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,10 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/StripMesh.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
+#include "world/TraficAI.h"
 
 namespace {
 
@@ -287,6 +289,107 @@ void busDrivesAsTuned(LoadedLevel& l, Faults& f) {
                 " km/h, the tuned bus from " + std::to_string(tuned->highSpeedSteerSpeed));
 }
 
+// The road a traffic car may use: the strips of the level's asphalt and of
+// its traffic streets, in world XZ.
+struct RoadStrip {
+  glm::vec2 a{0.f}, b{0.f};
+  float halfWidth = 0.f;
+  bool contains(glm::vec2 p, float margin) const {
+    glm::vec2 d = b - a;
+    float len = glm::length(d);
+    if (len < 1e-6f) return false;
+    glm::vec2 u = d / len;
+    float along = glm::dot(p - a, u);
+    float across = std::abs(u.x * (p.y - a.y) - u.y * (p.x - a.x));
+    return along >= -1e-3f && along <= len + 1e-3f && across <= halfWidth - margin + 1e-3f;
+  }
+};
+
+std::vector<RoadStrip> roadOf(engine::Object& level) {
+  std::vector<RoadStrip> out;
+  auto add = [&](engine::Object* o) {
+    if (o == nullptr) return;
+    auto* mesh = o->getComponentPtr<engine::StripMesh>();
+    if (mesh == nullptr) return;
+    for (const auto& s : mesh->strips) {
+      glm::vec3 a = o->transformPoint({s.x0, 0.f, s.z0}), b = o->transformPoint({s.x1, 0.f, s.z1});
+      out.push_back({{a.x, a.z}, {b.x, b.z}, (s.width < 0.f ? mesh->width : s.width) / 2});
+    }
+  };
+  add(level.findChild("Road/Asphalt").get());
+  add(level.findChild("Traffic/Street").get());
+  return out;
+}
+
+std::vector<TraficAI*> carsOf(engine::Object& level) {
+  std::vector<TraficAI*> out;
+  std::function<void(engine::Object&)> walk = [&](engine::Object& o) {
+    if (auto* ai = o.getComponentPtr<TraficAI>(); ai != nullptr && !ai->Human) out.push_back(ai);
+    for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.childPtr(i));
+  };
+  walk(level);
+  return out;
+}
+
+// A car keeps half its width plus a little inside the asphalt all round its loop.
+constexpr float kCarMargin = 1.0f;
+
+void trafficRoutesStayOnTheRoad(LoadedLevel& l, Faults& f) {
+  const auto road = roadOf(*l.level);
+  auto onRoad = [&](glm::vec2 p) {
+    return std::any_of(road.begin(), road.end(), [&](const RoadStrip& s) { return s.contains(p, kCarMargin); });
+  };
+  for (TraficAI* car : carsOf(*l.level)) {
+    const std::string name = car->object().name();
+    if (car->wayPoints.empty() || car->Points->childCount() != car->wayPoints.size()) {
+      f.push_back(name + ": its route has " + std::to_string(car->Points->childCount()) + " points and wayPoints " +
+                  std::to_string(car->wayPoints.size()));
+      continue;
+    }
+    // From where it spawns to the first point, then round the closed loop.
+    std::vector<glm::vec2> path{{car->object().position().x, car->object().position().z}};
+    for (const auto& w : car->wayPoints) path.push_back({w->position().x, w->position().z});
+    path.push_back(path[1]);
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      const float len = glm::distance(path[i], path[i + 1]);
+      for (float t = 0.f; t <= len; t += 0.5f) {
+        glm::vec2 p = path[i] + (path[i + 1] - path[i]) * (len > 0.f ? t / len : 0.f);
+        if (!onRoad(p)) {
+          std::ostringstream s;
+          s << name << ": its route leaves the road at (" << p.x << ", " << p.y << ")";
+          f.push_back(s.str());
+          break;
+        }
+      }
+    }
+  }
+}
+
+void carsSpawnClear(LoadedLevel& l, Faults& f) {
+  engine::Object& start = *l.level->findChild("PlayerPos");
+  engine::BoxCollider& body = l.busBox(nullptr);
+  glm::vec3 c = start.transformPoint(body.center);
+  glm::vec3 fwd = start.forward();
+  Footprint bus = Footprint::box({c.x, c.z}, {body.size.x, body.size.z}, glm::degrees(std::atan2(fwd.x, fwd.z)),
+                                 "the bus at the start");
+  const auto solids = l.boxes(*l.level, "", false);
+  for (TraficAI* car : carsOf(*l.level)) {
+    engine::Object& o = car->object();
+    auto own = l.boxes(o, "", false);
+    if (own.empty()) {
+      f.push_back(o.name() + " has no body to meet the bus with");
+      continue;
+    }
+    for (const auto& shell : own) {
+      if (shell.overlaps(bus)) f.push_back(o.name() + " starts inside the bus");
+      for (const auto& s : solids) {
+        if (s.what.rfind(o.path(), 0) == 0) continue;  // its own
+        if (shell.overlaps(s)) f.push_back(o.name() + " starts inside " + s.what);
+      }
+    }
+  }
+}
+
 const std::vector<Check> kChecks = {
     {"the bus drives as tuned", busDrivesAsTuned},
     {"loads cleanly", loadsCleanly},
@@ -295,6 +398,8 @@ const std::vector<Check> kChecks = {
     {"bays leave room", baysLeaveRoom},
     {"finish only by parking", finishOnlyByParking},
     {"fail zones do not overlap", failZonesApart},
+    {"traffic routes stay on the road", trafficRoutesStayOnTheRoad},
+    {"cars spawn clear of the bus and of walls", carsSpawnClear},
 };
 
 class LevelInvariants : public ::testing::TestWithParam<int> {};
