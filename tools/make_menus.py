@@ -247,17 +247,20 @@ def navigation(back_buttons, first=None):
     return obj("Navigation", comps=[c])
 
 
-def cash_counter(name, label_name="Amount", anchor=(1, 1), pos=(-60, -70), plus=None):
+def cash_counter(name, label_name="Amount", anchor=(1, 1), pos=(-60, -70), plus=None, on_click=None):
     """The cash balance: a dark pill with a coin and the amount (the label a
-    screen writes); `plus` adds a green + button with that click."""
+    screen writes); `plus` adds a green + button with that click, `on_click`
+    makes the pill itself a button."""
     kids = [
         ui("Coin", (0, 0.5), (50, 0), (76, 76), comps=[image("icon_coin", ray=False, aspect=True)]),
         ui(label_name, (0, 0.5), (100, 2), (190, 70), pivot=(0, 0.5), comps=[text("0", 44, YELLOW, 0)]),
     ]
     if plus is not None:
         kids.append(icon_button("Plus", "icon_video", plus, (1, 0.5), (-6, 0), 84, "circle_green"))
-    return ui(name, anchor, pos, (360, 96), pivot=(1, 0.5), comps=[image("button_gray", color="#0a1322d9")],
-              children=kids)
+    comps = [image("button_gray", color="#0a1322d9")]
+    if on_click is not None:
+        comps.append(button(on_click, sound=None))
+    return ui(name, anchor, pos, (360, 96), pivot=(1, 0.5), comps=comps, children=kids)
 
 
 def layout_choice(name, index, on_click, pos, title, sub):
@@ -586,7 +589,8 @@ def level_selection_scene():
             ui("TopBar", (0, 1), (0, 0), (0, 170), anchor_max=(1, 1), pivot=(0.5, 1), children=[
                 icon_button("Back", "page_left", [call(LS, LS, "BackBS")], (0, 0.5), (110, 0), 120, "circle_red"),
                 label("Title", "SELECT LEVEL", pos=(0, 0), size=(1000, 110), font=84, color=YELLOW),
-                cash_counter("Cash", pos=(-60, 0), anchor=(1, 0.5)),
+                # A tap on the balance refreshes it, with the cash sound.
+                cash_counter("Cash", pos=(-60, 0), anchor=(1, 0.5), on_click=[call(LS, LS, "SetHighScore")]),
             ]),
             grid,
             icon_button("LeftArrow", "page_left", [call(LS, LS, "ScrollerGoLeft")], (0, 0.5), (100, -20), 130,

@@ -94,7 +94,7 @@ TEST_F(LevelSelectionTest, TheCashRewardWaitsForSetHighScoreToShow) {
   screen().RewardSettingsCash();
   EXPECT_EQ(Prefs::getInt(keys::HighScore), 300);
   EXPECT_EQ(textOf("Canvas/TopBar/Cash/Amount"), "100");
-  screen().SetHighScore();
+  click("Canvas/TopBar/Cash");
   EXPECT_EQ(textOf("Canvas/TopBar/Cash/Amount"), "300");
   EXPECT_TRUE(component<engine::AudioSource>("CashSound").isPlaying());
 }
@@ -147,6 +147,20 @@ TEST_F(LevelSelectionTest, ALockedLevelIsNotChosenAndTheNextOneOffersTheVideo) {
   click(levelPath(5));
   EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 2);
   EXPECT_TRUE(active("Canvas/VideoPanel"));
+}
+
+TEST_F(LevelSelectionTest, AVideoPayoutReachesTheLiveScreenOnly) {
+  load("LevelSelection");
+  RewardReceiver* live = RewardReceiver::live(*world);
+  ASSERT_EQ(live, static_cast<RewardReceiver*>(&screen()));
+  live->receiveReward();
+  EXPECT_EQ(Prefs::getInt(keys::LockLevels), 1);
+  EXPECT_FALSE(active(levelPath(1) + "/Lock"));
+  load("BodyShop");
+  ASSERT_NE(RewardReceiver::live(*world), nullptr);
+  RewardReceiver::live(*world)->receiveReward();
+  EXPECT_EQ(Prefs::getInt(keys::LockLevels), 1);
+  EXPECT_EQ(Prefs::getInt(keys::HighScore), 200);
 }
 
 TEST_F(LevelSelectionTest, AVideoThatIsNotThereSwapsTheOfferForTheNoVideoPanel) {
