@@ -2027,8 +2027,18 @@ def main():
     for rel, data in out.items():
         p = args.assets / rel
         text_out = dump(data)
-        if p.exists() and p.read_text() == text_out:
-            continue
+        if p.exists():
+            text_in = p.read_text()
+            if text_in == text_out:
+                continue
+            # A hand edit (a designer's "Traffic" child, say) laid out another
+            # way is no drift: the data is what the game loads.
+            if args.check:
+                try:
+                    if json.loads(text_in) == json.loads(text_out):
+                        continue
+                except ValueError:
+                    pass
         changed.append(rel)
         if not args.check:
             p.parent.mkdir(parents=True, exist_ok=True)
