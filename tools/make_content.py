@@ -660,24 +660,43 @@ def building(name, x, z, w, d, h, variant, rng, yaw=0):
     return obj(name, pos=[x, 0, z], rot=[0, yaw, 0], children=kids)
 
 
+TREE_H = 4.75  # the tree templates' height and crown size; each tree scales them
+TREE_ROUND_D = 3.8
+TREE_CONIFER_D = 3.0
+
+
+def tree_template(kind):
+    h = TREE_H
+    kids = [cylinder("Trunk", "trunk", [0, h * 0.3, 0], 0.35, h * 0.6, shadows=False)]
+    if kind == "round":
+        d = TREE_ROUND_D
+        kids.append(sphere("Crown", "leaves", [0, h * 0.65 + d * 0.3, 0], [d, d * 0.9, d], variant=0, shadows=False))
+    else:
+        d = TREE_CONIFER_D
+        kids.append(cone("Crown", "leaves", [0, h * 0.55 + 1.6, 0], d, h * 0.9, variant=1, shadows=False))
+    return {"object": obj("Tree", children=kids)}
+
+
 def tree(name, x, z, rng):
     h = rng.range(3.5, 6.0)
     kind = rng.next()
-    kids = [cylinder("Trunk", "trunk", [0, h * 0.3, 0], 0.35, h * 0.6, shadows=False)]
     if kind < 0.55:
         d = rng.range(3.2, 4.4)
-        kids.append(sphere("Crown", "leaves", [0, h * 0.65 + d * 0.3, 0], [d, d * 0.9, d], variant=0, shadows=False))
-    else:
-        d = rng.range(2.6, 3.4)
-        kids.append(cone("Crown", "leaves", [0, h * 0.55 + 1.6, 0], d, h * 0.9, variant=1, shadows=False))
-    return obj(name, pos=[x, 0, z], children=kids)
+        return prefab(PROPS + "tree_round.json", name, pos=[x, 0, z], scale=[d / TREE_ROUND_D, h / TREE_H, d / TREE_ROUND_D])
+    d = rng.range(2.6, 3.4)
+    return prefab(PROPS + "tree_conifer.json", name, pos=[x, 0, z],
+                  scale=[d / TREE_CONIFER_D, h / TREE_H, d / TREE_CONIFER_D])
+
+
+def lamp_post_template():
+    return {"object": obj("LampPost", children=[
+        cylinder("Pole", "pole", [0, 3.0, 0], 0.14, 6.0, shadows=False),
+        box("Lamp", "lamp", [0, 5.9, 0.5], [0.3, 0.14, 1.1], shadows=False),
+    ])}
 
 
 def lamp_post(name, x, z, yaw):
-    return obj(name, pos=[x, 0, z], rot=[0, yaw, 0], children=[
-        cylinder("Pole", "pole", [0, 3.0, 0], 0.14, 6.0, shadows=False),
-        box("Lamp", "lamp", [0, 5.9, 0.5], [0.3, 0.14, 1.1], shadows=False),
-    ])
+    return prefab(PROPS + "lamp_post.json", name, pos=[x, 0, z], rot=[0, yaw, 0])
 
 
 def environment_template():
@@ -2017,6 +2036,9 @@ def main():
     out[PROPS + "bus_stop.json"] = bus_stop_template()
     out[PROPS + "route_arrow.json"] = route_arrow_template()
     out[PROPS + "fail_zone.json"] = fail_zone_template()
+    out[PROPS + "tree_round.json"] = tree_template("round")
+    out[PROPS + "tree_conifer.json"] = tree_template("conifer")
+    out[PROPS + "lamp_post.json"] = lamp_post_template()
     for i, plan in enumerate(LEVELS):
         rel = "templates/levels/level_%02d.json" % (i + 1)
         out[rel] = make_level(i, plan, kept_children(args.assets / rel))
