@@ -3,10 +3,12 @@
 // world().system<ads::AdsSystem>(). By default the built-in local networks;
 // tests hand in their own. Also the ad panel the local networks show.
 //
-// Its earlyUpdate counts the panel down and moves the networks' clocks, so
-// it is added after the UI system: a press on the panel in this frame's UI
-// step is reported in the same frame, at the World's main-thread event
-// point that follows the systems' earlyUpdate.
+// Its earlyUpdate counts the panel down, gives the keyboard to an ad on
+// screen (Return or Escape presses its button; no key reaches the game or
+// the UI below it), and moves the networks' clocks, so reports due by now
+// run at the World's main-thread event point that follows the systems'
+// earlyUpdate. It is added before the UI system, which then sees no key
+// while an ad shows; a tap on the ad's button is reported the next frame.
 
 #include <functional>
 #include <memory>
@@ -33,6 +35,9 @@ class AdsSystem : public engine::System {
   using Factory = std::function<std::pair<std::unique_ptr<MobileAds>, std::unique_ptr<VideoAds>>(AdPanel&)>;
   AdsSystem(engine::World& world, const Factory& make, std::function<void(double)> advance = {});
   ~AdsSystem() override;
+
+  static constexpr const char* kPressKey = "return";
+  static constexpr const char* kBackKey = "escape";
 
   MobileAds& mobileAds() { return *m_mobileAds; }
   VideoAds& videoAds() { return *m_videoAds; }

@@ -49,6 +49,13 @@ void Input::pointerUp(int id, glm::vec2 position) {
     }
 }
 
+void Input::dropKeys() {
+  m_held.clear();
+  m_pressed.clear();
+  m_released.clear();
+  for (auto& [name, value] : m_axes) value = 0.f;
+}
+
 void Input::endFrame() {
   m_pressed.clear();
   m_released.clear();

@@ -39,6 +39,11 @@ class Input {
   void pointerMove(int id, glm::vec2 position);
   void pointerUp(int id, glm::vec2 position);
 
+  // Drops every key and analogue value of this frame, as if none were
+  // touched (a full-screen ad takes them). A key still held counts again
+  // once it is pressed again.
+  void dropKeys();
+
   // Called by the World at the end of each frame.
   void endFrame();
 

@@ -172,6 +172,32 @@ TEST_F(LocalNetworksTest, AnInterstitialClosesOnlyAfterItsCountdownAndStaysOverA
   EXPECT_EQ(ui->hitTest(*world, {640.f, 360.f}), nullptr) << "the panel is gone";
 }
 
+TEST_F(LocalNetworksTest, AnAdOnScreenTakesTheKeysAndReturnClosesItOnceItMay) {
+  make(FillPolicy::always());
+  system->mobileAds().initialize("app-1");
+  auto ad = system->mobileAds().createInterstitial("unit-1");
+  ad->load({});
+  seconds(1.1);
+  ad->show();
+  engine::Input& input = world->input();
+  input.setKey("w", true);
+  input.setAxis("gas", 1.f);
+  world->step(kFrame);
+  EXPECT_FALSE(input.key("w")) << "no key reaches the game under the ad";
+  EXPECT_EQ(input.axis("gas"), 0.f);
+  input.setKey("return", true);
+  world->step(kFrame);
+  input.setKey("return", false);
+  EXPECT_TRUE(panel().showing()) << "not before the countdown";
+  seconds(2.0);
+  input.setKey("return", true);
+  world->step(kFrame);
+  EXPECT_FALSE(panel().showing());
+  input.setKey("w", true);
+  world->step(kFrame);
+  EXPECT_TRUE(input.key("w")) << "keys are the game's again";
+}
+
 TEST_F(LocalNetworksTest, ARewardedVideoSkippedPaysNothingAndWatchedToItsEndReportsItsReward) {
   make(FillPolicy::always());
   system->mobileAds().initialize("app-1");
