@@ -35,19 +35,22 @@ const glm::mat4& DrawList::identity() {
 }
 
 void DrawList::build(World& world, const glm::mat4& viewProj, const glm::vec3& eye, ShaderVariant variant,
-                     std::uint64_t frame, const std::vector<StaticBatcher::Batch>* merged, bool cull) {
+                     std::uint64_t frame, const std::vector<StaticBatcher::Batch>* merged, bool cull,
+                     const std::vector<StaticBatcher::Batch>* moving) {
   m_items.clear();
   const Frustum frustum(viewProj);
-  if (merged != nullptr)
-    for (const StaticBatcher::Batch& b : *merged) {
+  for (const auto* list : {merged, moving}) {
+    if (merged == nullptr || list == nullptr) continue;
+    for (const StaticBatcher::Batch& b : *list) {
       if (b.renderers == 0 || (cull && !frustum.intersects(b.centre, b.radius))) continue;
       Material* material = b.material.get();
       const glm::mat4* m = b.anchor ? &b.world : &identity();
       m_items.push_back({nullptr, b.mesh.get(), material, programFor(*material, variant), m,
                          material->renderQueue(), glm::length(b.centre - eye) + b.radius, b.receiveShadows});
     }
+  }
   for (Renderer* r : ComponentList<Renderer>::items()) {
-    if (&r->world() != &world || r->merged()) continue;
+    if (&r->world() != &world || r->merged() || r->grouped(frame)) continue;
     Mesh* mesh = r->drawMesh();
     if (mesh == nullptr) continue;
     const auto& main = r->sharedMaterial();

@@ -33,10 +33,12 @@ struct DrawItem {
 
 class DrawList {
  public:
-  // `merged`: the batcher's draw meshes, or null. Without `cull` the
-  // frustum keeps everything (the reference culling is checked against).
+  // `merged` and `moving`: the batcher's merged meshes and this frame's
+  // groups of moving props (both or neither). Without `cull` the frustum
+  // keeps everything (the reference culling is checked against).
   void build(World& world, const glm::mat4& viewProj, const glm::vec3& eye, ShaderVariant variant,
-             std::uint64_t frame, const std::vector<StaticBatcher::Batch>* merged = nullptr, bool cull = true);
+             std::uint64_t frame, const std::vector<StaticBatcher::Batch>* merged = nullptr, bool cull = true,
+             const std::vector<StaticBatcher::Batch>* moving = nullptr);
   const std::vector<DrawItem>& items() const { return m_items; }
 
   // A renderer's world-space bounding sphere.

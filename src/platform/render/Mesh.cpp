@@ -76,17 +76,37 @@ void Mesh::replaceIndices(std::vector<std::uint32_t> indices) {
   m_indicesStale = true;
 }
 
+void Mesh::replaceGeometry(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) {
+  m_vertices.assign(vertices.begin(), vertices.end());
+  m_indices.assign(indices.begin(), indices.end());
+  if (!m_vertices.empty()) {
+    m_min = m_max = m_vertices.front().position;
+    for (const auto& v : m_vertices) {
+      m_min = glm::min(m_min, v.position);
+      m_max = glm::max(m_max, v.position);
+    }
+  }
+  m_verticesStale = true;
+  m_indicesStale = true;
+}
+
 void Mesh::draw() {
   if (m_indices.empty()) return;
   if (!GpuContext::owns(m_generation)) {
     upload();
   } else if (m_indicesStale) {
+    if (m_verticesStale) {
+      glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(MeshVertex)),
+                   m_vertices.data(), GL_STREAM_DRAW);
+    }
     GpuContext::bindVertexArray(m_vao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(std::uint32_t)),
                  m_indices.data(), GL_STATIC_DRAW);
   }
   m_indicesStale = false;
+  m_verticesStale = false;
   GpuContext::bindVertexArray(m_vao);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT, nullptr);
 }

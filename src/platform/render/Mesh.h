@@ -49,6 +49,10 @@ class Mesh {
   // New triangles over the same vertices (a merged mesh losing a member);
   // the bounds stay. Throws like the constructor.
   void replaceIndices(std::vector<std::uint32_t> indices);
+  // New vertices and triangles, bounds included, uploaded at the next draw;
+  // reuses this mesh's storage (a group of moving props rebuilt each frame).
+  // Indices are not checked: the caller makes them.
+  void replaceGeometry(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices);
 
   // Draw all triangles with the current program. GL context required.
   void draw();
@@ -66,6 +70,7 @@ class Mesh {
   unsigned m_ibo = 0;
   std::uint32_t m_generation = 0;
   bool m_indicesStale = false;
+  bool m_verticesStale = false;
 };
 
 }  // namespace engine

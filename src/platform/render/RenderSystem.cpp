@@ -240,8 +240,14 @@ void RenderSystem::renderShadowMap(World& world, const Light& light, const Camer
     ++m_stats.shadowDrawCalls;
     m_stats.shadowCasters += b.renderers;
   }
+  if (const StaticBatcher::Batch& g = m_batcher.movingCasters(); g.renderers > 0 && visible(g.centre, g.radius)) {
+    glUniformMatrix4fv(caster->uniforms().model, 1, GL_FALSE, glm::value_ptr(g.world));
+    g.mesh->draw();
+    ++m_stats.shadowDrawCalls;
+    m_stats.shadowCasters += g.renderers;
+  }
   for (Renderer* r : ComponentList<Renderer>::items()) {
-    if (&r->world() != &world || !r->castShadows() || r->merged()) continue;
+    if (&r->world() != &world || !r->castShadows() || r->merged() || r->castsInGroup(m_frame)) continue;
     Mesh* mesh = r->drawMesh();
     const Material* material = r->sharedMaterial().get();
     if (mesh == nullptr || material == nullptr || material->isTransparent()) continue;
@@ -352,7 +358,8 @@ void RenderSystem::renderCamera(World& world, Camera& camera, const Light* light
   if (c.shadowStrength > 0.f) m_shadowMap->bindTexture(ShaderProgram::kShadowUnit);
 
   m_drawList.build(world, viewProj, c.eye, vertexLit ? ShaderVariant::VertexLit : ShaderVariant::Default,
-                   m_frame, m_settings.mergeStatic ? &m_batcher.drawBatches() : nullptr, m_settings.culling);
+                   m_frame, m_settings.mergeStatic ? &m_batcher.drawBatches() : nullptr, m_settings.culling,
+                   &m_batcher.movingGroups());
   const bool isMain = !texture && &camera == mainCamera(m_cameras);
   ShaderProgram* program = nullptr;
   Material* material = nullptr;

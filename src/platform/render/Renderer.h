@@ -49,6 +49,9 @@ class Renderer : public Behaviour {
   const glm::mat4& worldMatrix(std::uint64_t frame);
   // Drawn as part of a merged mesh (see StaticBatcher.h) rather than on its own.
   bool merged() const { return m_batcher != nullptr; }
+  // Drawn this frame in a group of small moving props (StaticBatcher.h).
+  bool grouped(std::uint64_t frame) const { return m_groupFrame == frame; }
+  bool castsInGroup(std::uint64_t frame) const { return m_casterGroupFrame == frame; }
 
   void onEnable() override;
   void onDisable() override;
@@ -77,6 +80,8 @@ class Renderer : public Behaviour {
   std::uint8_t m_moved = 0;
   std::uint32_t m_rideFrames = 0;  // frames its matrix against its root has not changed
   glm::mat4 m_onRoot{1.f};
+  std::uint64_t m_groupFrame = 0;
+  std::uint64_t m_casterGroupFrame = 0;
 };
 
 }  // namespace engine

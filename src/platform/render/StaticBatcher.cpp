@@ -62,6 +62,10 @@ void StaticBatcher::clear() {
 }
 
 void StaticBatcher::dissolve() {
+  m_groups.clear();
+  m_groupVertices.clear();
+  m_groupIndices.clear();
+  m_casterGroup = Batch{};
   for (Member& m : m_members)
     if (m.renderer != nullptr) {
       m.renderer->m_batcher = nullptr;
@@ -177,6 +181,94 @@ void StaticBatcher::update(World& world, std::uint64_t frame) {
     add(m_riders, std::vector<bool>(m_riders.size(), true), frame);
     ++m_merges;
     m_lastMergeFrame = frame;
+  }
+  groupMoving(world, frame);  // what is still loose after merging
+}
+
+void StaticBatcher::groupMoving(World& world, std::uint64_t frame) {
+  constexpr std::size_t kSmall = 1024;        // vertices of a prop worth moving on the CPU
+  constexpr std::size_t kFrameBudget = 32768;  // vertices moved a frame, all groups together
+  for (Batch& g : m_groups) g.renderers = 0;
+  m_casterGroup.renderers = 0;
+  m_loose.clear();
+  int casters = 0;
+  std::size_t budget = 0;
+  for (Renderer* r : ComponentList<Renderer>::items()) {
+    if (&r->world() != &world || r->m_batcher != nullptr || !mergeable(*r)) continue;
+    const Mesh& mesh = *r->drawMesh();
+    Material* material = r->m_material.get();
+    if (material->isTransparent() || mesh.vertices().size() > kSmall) continue;
+    if (budget + mesh.vertices().size() > kFrameBudget) break;
+    budget += mesh.vertices().size();
+    std::size_t g = 0;
+    while (g < m_groups.size() && !(m_groups[g].material.get() == material &&
+                                    m_groups[g].receiveShadows == r->receiveShadows()))
+      ++g;
+    if (g == m_groups.size()) {
+      Batch& b = m_groups.emplace_back();
+      b.material = r->m_material;
+      b.receiveShadows = r->receiveShadows();
+      b.mesh = std::make_unique<Mesh>("moving props " + material->name(), std::vector<MeshVertex>{},
+                                      std::vector<std::uint32_t>{});
+      m_groupVertices.emplace_back();
+      m_groupIndices.emplace_back();
+    }
+    ++m_groups[g].renderers;
+    if (r->castShadows()) ++casters;
+    m_loose.emplace_back(r, static_cast<int>(g));
+  }
+  for (std::size_t g = 0; g < m_groups.size(); ++g) {
+    m_groupVertices[g].clear();
+    m_groupIndices[g].clear();
+  }
+  m_casterVertices.clear();
+  m_casterIndices.clear();
+  auto append = [](std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices, const Mesh& mesh,
+                   const glm::mat4& m, bool withNormals) {
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
+    for (const MeshVertex& v : mesh.vertices()) {
+      MeshVertex& out = vertices.emplace_back();
+      out.position = glm::vec3(m * glm::vec4(v.position, 1.f));
+      if (withNormals) {
+        out.normal = normalMatrix * v.normal;
+        const float length2 = glm::dot(out.normal, out.normal);
+        if (length2 > 0.f) out.normal /= std::sqrt(length2);
+        out.uv = v.uv;
+      }
+    }
+    for (std::uint32_t i : mesh.indices()) indices.push_back(base + i);
+  };
+  for (auto [r, g] : m_loose) {
+    const Mesh& mesh = *r->drawMesh();
+    const glm::mat4& m = r->worldMatrix(frame);
+    const auto slot = static_cast<std::size_t>(g);
+    // A prop alone in its material is drawn on its own, as before.
+    if (m_groups[slot].renderers >= 2) {
+      append(m_groupVertices[slot], m_groupIndices[slot], mesh, m, true);
+      r->m_groupFrame = frame;
+    }
+    if (casters >= 2 && r->castShadows()) {
+      append(m_casterVertices, m_casterIndices, mesh, m, false);
+      r->m_casterGroupFrame = frame;
+      ++m_casterGroup.renderers;
+    }
+  }
+  for (std::size_t g = 0; g < m_groups.size(); ++g) {
+    Batch& b = m_groups[g];
+    if (b.renderers < 2) {
+      b.renderers = 0;
+      continue;
+    }
+    b.mesh->replaceGeometry(m_groupVertices[g], m_groupIndices[g]);
+    worldSphere(*b.mesh, b.world, b.centre, b.radius);
+  }
+  if (m_casterGroup.renderers > 0) {
+    if (!m_casterGroup.mesh)
+      m_casterGroup.mesh = std::make_unique<Mesh>("moving shadow casters", std::vector<MeshVertex>{},
+                                                  std::vector<std::uint32_t>{});
+    m_casterGroup.mesh->replaceGeometry(m_casterVertices, m_casterIndices);
+    worldSphere(*m_casterGroup.mesh, m_casterGroup.world, m_casterGroup.centre, m_casterGroup.radius);
   }
 }
 

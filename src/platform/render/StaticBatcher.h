@@ -13,6 +13,12 @@
 // their hierarchy's root are merged the same way in the root's space, and
 // drawn with the root's matrix.
 //
+// Small moving props (wheels, pedestrians' parts, a rolling cone): each
+// frame those of one material are put together, in world space, into one
+// mesh drawn once, and the small moving shadow casters into one mesh for the
+// shadow pass; a few thousand vertices moved on the CPU cost less than a
+// draw call each on a phone or a software rasteriser.
+//
 // The renderers stay what they were, so game code still finds, repaints,
 // hides and moves them: the moment one is disabled, destroyed, moved
 // (against the world, or against its root), repainted, given another mesh
@@ -31,11 +37,11 @@
 #include <vector>
 
 #include "platform/engine/Handle.h"
+#include "platform/render/Mesh.h"
 
 namespace engine {
 
 class Material;
-class Mesh;
 class Object;
 class Renderer;
 class World;
@@ -85,6 +91,11 @@ class StaticBatcher {
   // lists of let-go members are brought up to date by these calls.
   const std::vector<Batch>& drawBatches();
   const std::vector<Batch>& shadowBatches();
+  // This frame's groups of small moving props (in world space); a batch with
+  // no renderers is unused.
+  const std::vector<Batch>& movingGroups() const { return m_groups; }
+  // This frame's small moving shadow casters in one mesh (no renderers: unused).
+  const Batch& movingCasters() const { return m_casterGroup; }
   int mergedRenderers() const { return m_merged; }
   int merges() const { return m_merges; }
 
@@ -113,6 +124,7 @@ class StaticBatcher {
   void add(const std::vector<Renderer*>& renderers, const std::vector<bool>& anchored, std::uint64_t frame);
   void dissolve();
   void freshenIndices(std::vector<Batch>& batches);
+  void groupMoving(World& world, std::uint64_t frame);
   void dropPlace(std::vector<Batch>& batches, const Place& place);
 
   Settings m_settings;
@@ -125,6 +137,14 @@ class StaticBatcher {
   std::uint64_t m_lastMergeFrame = 0;
   std::vector<Renderer*> m_candidates;  // still against the world
   std::vector<Renderer*> m_riders;      // moving only with their root
+  // Reused from frame to frame: the groups, their vertices, the props in them.
+  std::vector<Batch> m_groups;
+  std::vector<std::vector<MeshVertex>> m_groupVertices;
+  std::vector<std::vector<std::uint32_t>> m_groupIndices;
+  std::vector<std::pair<Renderer*, int>> m_loose;  // a prop and its group
+  Batch m_casterGroup;
+  std::vector<MeshVertex> m_casterVertices;
+  std::vector<std::uint32_t> m_casterIndices;
 };
 
 }  // namespace engine

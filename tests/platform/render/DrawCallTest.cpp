@@ -185,6 +185,33 @@ TEST_F(DrawCallTest, AMovingModelIsMergedInItsOwnSpaceAndFollowsItsRoot) {
   EXPECT_LE(renderer->lastFrame().mainDrawCalls, 7);
 }
 
+TEST_F(DrawCallTest, SmallPropsMovingEveryFrameAreDrawnTogetherWhereTheyAre) {
+  PixelImage images[2];
+  int drawn[2] = {0, 0}, shadowDraws[2] = {0, 0};
+  for (int merging = 0; merging < 2; ++merging) {
+    rendertest::FixtureAssets assets;
+    engine::World world;
+    auto& renderer = world.addSystem(std::make_unique<RenderSystem>(with(merging == 1, true)));
+    world.loadSceneFromText(kStreet, "street.json");
+    for (int i = 0; i < 8; ++i) {
+      // Two red props and two white ones turn and slide each frame, like wheels.
+      for (const char* path : {"Props/P0", "Props/P1", "Props/P2", "Props/P3"}) {
+        engine::Object& o = *world.find(path);
+        o.rotate(glm::vec3(0.f, 9.f, 4.f));
+        o.setPosition(o.position() + glm::vec3(0.05f, 0.f, 0.1f));
+      }
+      world.step(1.f / 60.f);
+    }
+    images[merging] = renderer.readPixels();
+    drawn[merging] = renderer.lastFrame().mainDrawCalls;
+    shadowDraws[merging] = renderer.lastFrame().shadowDrawCalls;
+  }
+  EXPECT_LE(drawn[1], drawn[0] - 2) << "the moving props were not drawn together";
+  EXPECT_LT(shadowDraws[1], shadowDraws[0]);
+  EXPECT_LE(differentPixels(images[0], images[1]), 20);
+  EXPECT_LT(rendertest::difference(images[0], images[1]), 0.2);
+}
+
 TEST_F(DrawCallTest, CullingKeepsEveryVisibleObjectAndEveryShadowThrownIntoTheView) {
   PixelImage images[2];
   int casters[2] = {0, 0}, drawn[2] = {0, 0};
