@@ -23,7 +23,8 @@ struct State {
   // The event being written, carried into a new file if the write found the old one damaged.
   const ProgressionEvent* writing = nullptr;
   engine::SqliteStore store{
-      engine::SqliteStore::Schema{"analytics", "analytics.sqlite3", kCreateTable, {kInsert}},
+      engine::SqliteStore::Schema{
+          "analytics", "analytics.sqlite3", kCreateTable, {kInsert}, "the game plays on without analytics"},
       // Rows are only ever added; nothing is read back.
       [](sqlite3*) { return SQLITE_OK; },
       [this] {

@@ -359,8 +359,7 @@ bool SqliteStore::open(const fs::path& dataDir) {
     }
     if (reading.failure == Failure::None) {
       m_mode = Mode::ReadOnly;
-      log::error(
-          line(m_file.string() + " " + outcome.reason + "; playing from what it holds" + nothingSaved));
+      log::error(line(m_file.string() + " " + outcome.reason + "; " + m_schema.whenReadOnly + nothingSaved));
       return false;
     }
     if (reading.failure == Failure::Broken) outcome = reading;

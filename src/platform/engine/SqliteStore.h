@@ -42,6 +42,8 @@ class SqliteStore {
     std::string fileName;             // in the data folder, e.g. "prefs.sqlite3"
     std::string createSql;            // the statement that creates the one table
     std::vector<std::string> writes;  // statements prepared at each open, reached by statement(i)
+    // What the game does with a file it can read but not write, for the log line.
+    std::string whenReadOnly = "playing from what it holds";
   };
   // Reads the rows of a checked file into the owner, replacing whatever it read before (an attempt
   // that fails half way is followed by another). Returns an SQLite result code.
