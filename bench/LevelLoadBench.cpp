@@ -10,6 +10,9 @@
 // clips) are made before timing, by a load of another level.
 // BM_GamePlayColdProcess/<level index>: one load in a process that has made
 // nothing yet, those assets included; run it alone for a fresh-process figure.
+// With BUSGAME_BENCH_ASSET_CACHE=DIR it keeps those assets in DIR as the game
+// keeps them in its data folder: the second such run is a later start of an
+// installed game.
 //
 // It also plays 600 frames after the load and reports the process's peak
 // resident memory (peak_rss_mb), the figure of a headless gameplay run.
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -32,6 +36,7 @@
 
 #include "app/Config.h"
 #include "app/Systems.h"
+#include "platform/engine/AssetCache.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneFile.h"
@@ -116,6 +121,8 @@ void firstLoad(benchmark::State& state, bool warmAssets) {
   app::Config config = app::Config::load(assets() + "/config/default.json", assets());
   config.publish(engine::Settings::instance());
   engine::RenderAssets::setRoot(assets());
+  if (const char* cache = std::getenv("BUSGAME_BENCH_ASSET_CACHE"); cache != nullptr && !warmAssets)
+    engine::AssetCache::setFolder(cache);
   if (warmAssets) {
     Game other(config, (level + 1) % 30);
     other.world->loadSceneNow("GamePlay");
