@@ -57,6 +57,8 @@ def main():
     ap.add_argument("--size", default="1280x720")
     args = ap.parse_args()
     args.out.mkdir(parents=True, exist_ok=True)
+    for old in args.out.glob("[0-9][0-9]_*.png"):  # a shorter list must not leave stale pictures
+        old.unlink()
     lines = []
     files = []
     for i, (name, steps) in enumerate(SHOTS):
