@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the gameplay content of the bus game: the bus, the environment, the
-30 level templates, the crash effect, the gameplay scene and its entry in the
-build list. Everything is built from the tables in this file so that layouts
+30 level templates, the crash effect and the gameplay scene (the build list and
+the menu scenes are tools/make_menus.py's). Everything is built from the tables in this file so that layouts
 stay consistent; edit the tables, run the script, commit its output.
 
     python3 tools/make_content.py            # write into assets/
