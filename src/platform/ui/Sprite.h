@@ -1,7 +1,7 @@
 #pragma once
 // A named region of the UI sprite atlas. Scene files name sprites
-// ("sprite": "button_green"); the atlas is drawn by code at first use (see
-// SpriteArt), so there is no image file to lose. A sprite with a border is
+// ("sprite": "button_green"); the atlas is drawn by code at first use (the
+// painters registered with SpriteAtlas), so there is no image file to lose. A sprite with a border is
 // nine-sliced: its corners keep their size and its edges and middle stretch.
 
 #include <glm/glm.hpp>
