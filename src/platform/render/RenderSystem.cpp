@@ -60,8 +60,8 @@ std::array<glm::vec3, 8> sliceCorners(const Camera& camera, float aspect, float 
 
 }  // namespace
 
-RenderSystem::Settings RenderSystem::Settings::from(const QualityPreset& preset) {
-  Settings s;
+RenderSystem::Settings RenderSystem::Settings::from(const QualityPreset& preset, Settings base) {
+  Settings s = base;
   s.renderScale = preset.renderScale;
   s.shadows = preset.shadows;
   s.shadowMapSize = preset.shadowMapSize;
@@ -79,6 +79,7 @@ void RenderSystem::setSettings(const Settings& settings) {
   if (m_shadowMap && m_settings.shadowMapSize != oldSize && GpuContext::owns(m_generation))
     m_shadowMap = std::make_unique<ShadowMap>(m_settings.shadowMapSize);
   m_batcher.setEnabled(m_settings.mergeStatic);
+  m_batcher.setMinimumRiders(m_settings.modelParts);
 }
 
 int RenderSystem::shadowMapTextureSize() const {

@@ -66,8 +66,10 @@ class RenderSystem : public System {
     float shadowCasterReach = 50.f;  // metres towards the light a caster may stand
     bool culling = true;           // off draws everything (the reference for culling)
     bool mergeStatic = true;       // merge still level geometry (StaticBatcher.h)
+    int modelParts = 16;           // parts a moving model needs to be merged on its own
 
-    static Settings from(const QualityPreset& preset);
+    // `base` with the preset's values.
+    static Settings from(const QualityPreset& preset, Settings base);
   };
   struct FrameStats {
     int cameras = 0;
@@ -107,7 +109,7 @@ class RenderSystem : public System {
   const Settings& settings() const { return m_settings; }
   // Takes effect from the next frame; a new shadow map size makes a new map.
   void setSettings(const Settings& settings);
-  void applyQuality(const QualityPreset& preset) { setSettings(Settings::from(preset)); }
+  void applyQuality(const QualityPreset& preset) { setSettings(Settings::from(preset, m_settings)); }
   // The size of the shadow map's depth texture as GL holds it (0 before
   // the first shadow pass).
   int shadowMapTextureSize() const;

@@ -1,5 +1,6 @@
 #include "platform/render/StaticBatcher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -169,6 +170,19 @@ void StaticBatcher::update(World& world, std::uint64_t frame) {
     r->m_onRoot = onRoot;
     if (r->m_rideFrames >= 1 && mergeable(*r)) m_riders.push_back(r);
   }
+  // A small model (a car of a few parts) costs less moved with the other
+  // small props each frame than as a merged model of its own per material.
+  std::sort(m_riders.begin(), m_riders.end(),
+            [](Renderer* a, Renderer* b) { return &a->object().root() < &b->object().root(); });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_riders.size();) {
+    std::size_t j = i;
+    while (j < m_riders.size() && &m_riders[j]->object().root() == &m_riders[i]->object().root()) ++j;
+    if (j - i >= static_cast<std::size_t>(m_settings.minimumRiders))
+      for (std::size_t k = i; k < j; ++k) m_riders[kept++] = m_riders[k];
+    i = j;
+  }
+  m_riders.resize(kept);
   const auto enough = static_cast<std::size_t>(m_settings.minimumRenderers);
   const bool rested = m_merges == 0 || frame >= m_lastMergeFrame + 30;
   // After the first merge of a level, only a large wave of new still

@@ -9,9 +9,9 @@
 // into one position-only mesh per cell for the shadow pass. Cells keep
 // culling useful: each merged mesh is culled whole by its bounds.
 //
-// Rigid models that move (a bus, a car): renderers that move only with
-// their hierarchy's root are merged the same way in the root's space, and
-// drawn with the root's matrix.
+// Rigid models that move (the bus): when a root carries many renderers
+// that move only with it, they are merged the same way in the root's space,
+// and drawn with the root's matrix.
 //
 // Small moving props (wheels, pedestrians' parts, a rolling cone): each
 // frame those of one material are put together, in world space, into one
@@ -54,6 +54,7 @@ class StaticBatcher {
     // culled cell by cell.
     float cellSize = 1000.f;
     int minimumRenderers = 8;  // fewer still renderers than this are not worth a merge
+    int minimumRiders = 16;    // parts a moving model needs to be merged in its own space
   };
 
   // One merged mesh. `material` is null for the shadow pass's position-only meshes.
@@ -86,6 +87,7 @@ class StaticBatcher {
   // Off: nothing is merged and what was merged is let go.
   void setEnabled(bool on);
   bool enabled() const { return m_enabled; }
+  void setMinimumRiders(int parts) { m_settings.minimumRiders = parts; }
 
   // The merged meshes for the main views and for the shadow pass; index
   // lists of let-go members are brought up to date by these calls.

@@ -173,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(DrawCallTest, AMovingModelIsMergedInItsOwnSpaceAndFollowsItsRoot) {
-  start(with(true, true));
+  RenderSystem::Settings s = with(true, true);
+  s.modelParts = 3;  // the fixture's model is small
+  start(s);
   frames(3);
   engine::Object& model = object("Model");
   for (int i = 0; i < 40; ++i) {
