@@ -54,6 +54,12 @@ TEST(CommandLineTest, GoodLines) {
        [](const CommandLine& c) { EXPECT_EQ(*c.seed, 18446744073709551615ull); }},
       {"--list-components", [](const CommandLine& c) { EXPECT_TRUE(c.listComponents); }},
       {"-h", [](const CommandLine& c) { EXPECT_TRUE(c.help); }},
+      {"--ads never --ad-load-seconds 0.25",
+       [](const CommandLine& c) {
+         EXPECT_EQ(*c.ads, "never");
+         EXPECT_DOUBLE_EQ(*c.adLoadSeconds, 0.25);
+       }},
+      {"--ads=0.5", [](const CommandLine& c) { EXPECT_EQ(*c.ads, "0.5"); }},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.line);
@@ -77,6 +83,10 @@ TEST(CommandLineTest, BadLinesNameTheFlag) {
       {"--scene=", "--scene needs a value"},
       {"--headless=yes", "--headless takes no value"},
       {"--window", "unknown option '--window'"},
+      {"--ads sometimes", "--ads expected always, never or a fill rate 0..1, found 'sometimes'"},
+      {"--ads 1.5", "--ads expected"},
+      {"--ad-load-seconds -1", "--ad-load-seconds expects seconds 0..600"},
+      {"--ad-load-seconds 2s", "'2s'"},
       {"level1", "unexpected argument 'level1'"},
   };
   for (const auto& [line, message] : cases) {
