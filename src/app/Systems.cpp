@@ -29,14 +29,15 @@ void installSystems(engine::World& world, const Config& config, bool headless, s
     world.addSystem(std::make_unique<engine::DiagnosticLines>());
     world.addSystem(std::make_unique<engine::RenderSystem>());
   }
-  // Before the UI: an ad on screen takes the keys first.
-  ads::LocalAdSettings local = config.localAds;
-  local.seed = adSeed;
-  world.addSystem(std::make_unique<ads::AdsSystem>(world, local));
   engine::UiSystem::Settings ui;
   ui.fontPath = config.font;
   if (!config.boldFont.empty()) ui.boldFontPath = config.boldFont;
   world.addSystem(std::make_unique<engine::UiSystem>(ui));
+  // After the UI: a press on an ad is reported in the same frame, and the
+  // ad takes the keys before any behaviour reads them.
+  ads::LocalAdSettings local = config.localAds;
+  local.seed = adSeed;
+  world.addSystem(std::make_unique<ads::AdsSystem>(world, local));
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
 #pragma once
 // The World's subsystems for a run of the game, in frame order: physics,
-// audio, render, the ad networks (before the UI, so an ad on screen takes
-// the keys first), UI (so the UI draws over the 3D frame).
+// audio, render, UI (so the UI draws over the 3D frame), then the ad
+// networks (after the UI, so a press on an ad is reported the same frame).
 // Rendering is left out when no GL context is current (a headless run on a
 // machine without GL).
 

@@ -4,11 +4,13 @@
 // tests hand in their own. Also the ad panel the local networks show.
 //
 // Its earlyUpdate counts the panel down, gives the keyboard to an ad on
-// screen (Return or Escape presses its button; no key reaches the game or
-// the UI below it), and moves the networks' clocks, so reports due by now
-// run at the World's main-thread event point that follows the systems'
-// earlyUpdate. It is added before the UI system, which then sees no key
-// while an ad shows; a tap on the ad's button is reported the next frame.
+// screen (Return or Escape presses its button; the keys are dropped before
+// any behaviour reads them, so neither the bus nor a menu moves under the
+// ad), and moves the networks' clocks, so reports due by now run at the
+// World's main-thread event point that follows the systems' earlyUpdate.
+// It is added after the UI system: a tap on the ad's button in this frame's
+// UI step is reported in the same frame. The UI's own keys (Tab focus) are
+// routed before it.
 
 #include <functional>
 #include <memory>

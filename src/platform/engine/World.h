@@ -6,7 +6,7 @@
 // One frame, in this order:
 //   1. input (filled by the app or a script before step())
 //   2. start steps that are due
-//   3. systems' earlyUpdate (the ad networks' clocks, then UI events)
+//   3. systems' earlyUpdate (UI events; then the ad networks' clocks)
 //   4. events posted to mainThreadQueue() from other threads (the ad and
 //      analytics SDKs' reports), in the order posted: the one point where
 //      such an event reaches the game
