@@ -16,6 +16,9 @@ import math
 import sys
 from pathlib import Path
 
+import scene_data
+from scene_data import box_collider, image, num, obj, rect, text, ui, vec
+
 ROOT = Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
 
@@ -175,59 +178,11 @@ def mat(role, variant=0):
 
 
 # ----------------------------------------------------------------------------
-# Scene-data helpers.
-
-
-def num(v):
-    if isinstance(v, float):
-        r = round(v, 3)
-        if r == int(r):
-            return int(r)
-        return r
-    return v
-
-
-def vec(v):
-    return [num(float(x)) for x in v]
-
-
-def obj(name, pos=None, rot=None, scale=None, tag=None, active=True, comps=None, children=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if pos is not None and any(abs(x) > 1e-9 for x in pos):
-        o["position"] = vec(pos)
-    if rot is not None and any(abs(x) > 1e-9 for x in rot):
-        o["rotation"] = vec(rot)
-    if scale is not None:
-        if isinstance(scale, (int, float)):
-            if scale != 1:
-                o["scale"] = num(float(scale))
-        else:
-            o["scale"] = vec(scale)
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
+# Scene-data helpers (the shared ones are in tools/scene_data.py).
 
 
 def renderer(mesh, role, variant=0, shadows=True):
-    c = {"type": "MeshRenderer", "mesh": mesh, "material": mat(role, variant)}
-    if not shadows:
-        c["castShadows"] = False
-    return c
-
-
-def box_collider(size, center=None, trigger=False):
-    c = {"type": "BoxCollider", "size": vec(size)}
-    if center is not None and any(abs(x) > 1e-9 for x in center):
-        c["center"] = vec(center)
-    if trigger:
-        c["isTrigger"] = True
-    return c
+    return scene_data.renderer(mesh, mat(role, variant), shadows)
 
 
 # Visual primitives: `size` is the size in metres, whatever the mesh.
@@ -1535,46 +1490,6 @@ def make_level(index, plan, kept=()):
 # The gameplay scene: controller, HUD, sounds, light, input and ads objects.
 
 REF_W, REF_H = 1920, 1080
-
-
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
-    c = {"type": "RectTransform", "anchorMin": vec(anchor), "anchorMax": vec(anchor_max or anchor),
-         "anchoredPosition": vec(pos), "sizeDelta": vec(size)}
-    if pivot is not None:
-        c["pivot"] = vec(pivot)
-    return c
-
-
-def ui(name, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None, comps=None,
-       children=None, active=True, tag=None):
-    return obj(name, tag=tag, active=active, comps=[rect(anchor, pos, size, pivot, anchor_max)] + (comps or []),
-               children=children)
-
-
-def image(sprite=None, color=None, fill=None, fill_amount=None, ray=None, aspect=False):
-    c = {"type": "Image"}
-    if sprite:
-        c["sprite"] = sprite
-    if color is not None:
-        c["color"] = color
-    if fill is not None:
-        c["fillMethod"] = fill
-    if fill_amount is not None:
-        c["fillAmount"] = fill_amount
-    if ray is not None:
-        c["raycastTarget"] = ray
-    if aspect:
-        c["preserveAspect"] = True
-    return c
-
-
-def text(s, size=40, color="#ffffff", align=1, bold=True, shadow=True):
-    c = {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align}
-    if bold:
-        c["bold"] = True
-    if shadow:
-        c["shadow"] = True
-    return c
 
 
 GP_PATH = "GameController"

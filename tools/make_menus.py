@@ -55,6 +55,7 @@ HINTS = [
 # tuned bus.
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from make_content import STEER_SLIDER as STEERING_RANGE  # noqa: E402
+from scene_data import WHITE, text  # noqa: E402
 
 STEERING_DEFAULT = STEERING_RANGE[0]
 
@@ -62,12 +63,14 @@ STEERING_DEFAULT = STEERING_RANGE[0]
 NAVY = "#13233b"
 NAVY_DEEP = "#0b1628"
 YELLOW = "#ffd23f"
-WHITE = "#ffffff"
 SOFT = "#c8d6ea"
 
 
 # ----------------------------------------------------------------------------
-# Scene data helpers.
+# Scene data helpers. The texts are tools/scene_data.py's; the menu scenes keep
+# their own objects, rects and images: their numbers stand as written (1.0
+# stays 1.0, a zero position is kept) and an image lists its raycast flag
+# before its fill, so the committed menu files read as they always have.
 
 def vec(v):
     return [round(float(x), 4) if isinstance(x, float) else x for x in v]
@@ -124,15 +127,6 @@ def image(sprite=None, color=None, ray=None, aspect=False, fill=None, fill_amoun
         c["fillMethod"] = fill
     if fill_amount is not None:
         c["fillAmount"] = fill_amount
-    return c
-
-
-def text(s, size=40, color=WHITE, align=1, bold=True, shadow=True):
-    c = {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align}
-    if bold:
-        c["bold"] = True
-    if shadow:
-        c["shadow"] = True
     return c
 
 

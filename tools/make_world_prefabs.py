@@ -19,6 +19,8 @@ import sys
 import zlib
 from pathlib import Path
 
+from scene_data import obj, renderer, vec
+
 ROOT = Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
 
@@ -35,43 +37,6 @@ WALK_SPEED = 1.3
 WALK_TURN_RATE = 6
 
 CAR_COLOURS = ["car_red", "car_blue", "car_white", "car_silver", "car_green"]
-
-
-def num(v):
-    if isinstance(v, float):
-        r = round(v, 3)
-        return int(r) if r == int(r) else r
-    return v
-
-
-def vec(v):
-    return [num(float(x)) for x in v]
-
-
-def obj(name, pos=None, rot=None, scale=None, tag=None, active=True, comps=None, children=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if pos is not None and any(abs(x) > 1e-9 for x in pos):
-        o["position"] = vec(pos)
-    if rot is not None and any(abs(x) > 1e-9 for x in rot):
-        o["rotation"] = vec(rot)
-    if scale is not None:
-        o["scale"] = vec(scale) if isinstance(scale, (list, tuple)) else num(float(scale))
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def renderer(mesh, material, shadows=True):
-    c = {"type": "MeshRenderer", "mesh": mesh, "material": material}
-    if not shadows:
-        c["castShadows"] = False
-    return c
 
 
 def box(name, material, center, size, rot=None, shadows=True, active=True):
