@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/Config.h"
-#include "app/Systems.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
@@ -17,6 +16,7 @@
 #include "state/Keys.h"
 
 #include "AllocationCounter.h"
+#include "BenchKit.h"
 
 namespace {
 
@@ -64,16 +64,12 @@ BENCHMARK(BM_GamePlayFrame)->Unit(benchmark::kMicrosecond);
 // A steady frame of play on the shipped scene: the bus at rest on the level
 // given by the argument (a level index), two seconds after the load.
 void BM_ShippedGamePlayFrame(benchmark::State& state) {
-  const std::filesystem::path assets = std::filesystem::path(BUSGAME_SOURCE_DIR) / "assets";
   engine::Prefs::openInMemory();
   engine::Prefs::setInt(keys::CurrentLevel, static_cast<int>(state.range(0)));
   engine::log::Capture quiet;
-  engine::RenderAssets::setRoot(assets);
-  engine::World::Settings s;
-  s.assetRoot = assets;
-  engine::World world(s);
-  world.setBuildList(engine::BuildList::load(assets / "build_list.json"));
-  app::installSystems(world, app::Config(), /*headless=*/true);
+  engine::RenderAssets::setRoot(bench::assets());
+  auto owned = bench::shippedWorld(app::Config());
+  engine::World& world = *owned;
   world.loadSceneNow("GamePlay");
   for (int i = 0; i < 120; ++i) world.step(1.f / 60);
   quiet.clear();

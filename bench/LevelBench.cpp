@@ -24,11 +24,9 @@
 #include <vector>
 
 #include "app/Config.h"
-#include "app/Systems.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Prefs.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ComponentList.h"
@@ -42,41 +40,15 @@
 #include "platform/ui/UiSystem.h"
 #include "state/Keys.h"
 
+#include "BenchKit.h"
+
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kLevels = 30;
 
-std::string assets() { return std::string(BUSGAME_SOURCE_DIR) + "/assets"; }
-
-struct GameWindow {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::string error;
-  GameWindow() {
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = SDL_GetError();
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window = SDL_CreateWindow("level bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (!context) error = SDL_GetError();
-    if (context) SDL_GL_SetSwapInterval(0);
-  }
-  ~GameWindow() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-};
+using bench::assets;
 
 // The game as App builds it, on the gameplay scene of one level.
 struct Game {
@@ -86,14 +58,9 @@ struct Game {
   explicit Game(int level) {
     engine::Prefs::openInMemory();
     engine::Prefs::setInt(keys::CurrentLevel, level);
-    app::Config config = app::Config::load(assets() + "/config/default.json", assets());
-    config.publish(engine::Settings::instance());
-    engine::World::Settings ws;
-    ws.assetRoot = assets();
+    const app::Config config = bench::shippedConfig();
     engine::RenderAssets::setRoot(assets());
-    world = std::make_unique<engine::World>(ws);
-    world->setBuildList(engine::BuildList::load(assets() + "/build_list.json"));
-    app::installSystems(*world, config, true);
+    world = bench::shippedWorld(config);
     if (auto* ui = world->system<engine::UiSystem>()) ui->setScreenSize(kWidth, kHeight);
     renderer = world->system<engine::RenderSystem>();
     world->loadSceneNow("GamePlay");
@@ -130,7 +97,7 @@ int heaviestLevel() {
 }
 
 void BM_HeaviestLevelFrame(benchmark::State& state) {
-  GameWindow window;
+  bench::GlWindow window("level bench", kWidth, kHeight, {.asTheGame = true});
   if (!window.context) {
     state.SkipWithError(("no offscreen GL context: " + window.error).c_str());
     return;
@@ -245,7 +212,7 @@ unsigned compile(const char* source) {
 }
 
 void BM_FloorSameTriangles(benchmark::State& state) {
-  GameWindow window;
+  bench::GlWindow window("level bench", kWidth, kHeight, {.asTheGame = true});
   if (!window.context) {
     state.SkipWithError(("no offscreen GL context: " + window.error).c_str());
     return;

@@ -35,19 +35,19 @@
 #include <vector>
 
 #include "app/Config.h"
-#include "app/Systems.h"
 #include "platform/engine/AssetCache.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneFile.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "platform/render/RenderAssets.h"
 #include "state/Keys.h"
 
+#include "BenchKit.h"
+
 namespace {
 
-std::string assets() { return std::string(BUSGAME_SOURCE_DIR) + "/assets"; }
+using bench::assets;
 
 // Every template file named under a JSON value ({"template": "..."}).
 void templatesIn(const nlohmann::json& j, std::set<std::string>& out) {
@@ -101,11 +101,7 @@ struct Game {
   Game(const app::Config& config, int level) {
     engine::Prefs::openInMemory();
     engine::Prefs::setInt(keys::CurrentLevel, level);
-    engine::World::Settings ws;
-    ws.assetRoot = assets();
-    world = std::make_unique<engine::World>(ws);
-    world->setBuildList(engine::BuildList::load(assets() + "/build_list.json"));
-    app::installSystems(*world, config, true);
+    world = bench::shippedWorld(config);
   }
   ~Game() {
     world.reset();
@@ -118,8 +114,7 @@ void firstLoad(benchmark::State& state, bool warmAssets) {
   engine::log::Capture quiet;
   std::vector<std::string> files = filesOfLoad(level);
   const double filesMs = parseMs(files);
-  app::Config config = app::Config::load(assets() + "/config/default.json", assets());
-  config.publish(engine::Settings::instance());
+  const app::Config config = bench::shippedConfig();
   engine::RenderAssets::setRoot(assets());
   if (const char* cache = std::getenv("BUSGAME_BENCH_ASSET_CACHE"); cache != nullptr && !warmAssets)
     engine::AssetCache::setFolder(cache);

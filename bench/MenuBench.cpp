@@ -31,13 +31,13 @@
 #include <vector>
 
 #include "app/Config.h"
-#include "app/Systems.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/ui/UiSystem.h"
+
+#include "BenchKit.h"
 
 extern char** environ;
 
@@ -45,8 +45,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-std::string assets() { return std::string(BUSGAME_SOURCE_DIR) + "/assets"; }
 
 // Wall seconds from spawning the program to its exit; negative when it failed.
 double runProgram(const std::vector<std::string>& args) {
@@ -102,29 +100,15 @@ void BM_ColdStartToMainMenu(benchmark::State& state) {
 BENCHMARK(BM_ColdStartToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
 struct MenuWorld {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
+  bench::GlWindow window{"menu bench", kWidth, kHeight};
   std::unique_ptr<engine::World> world;
 
   MenuWorld() {
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window = SDL_CreateWindow("menu bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (!context) return;
+    if (!window.context) return;
     engine::Prefs::openInMemory();
-    app::Config config = app::Config::load(assets() + "/config/default.json", assets());
-    config.publish(engine::Settings::instance());
-    engine::World::Settings ws;
-    ws.assetRoot = assets();
-    engine::RenderAssets::setRoot(assets());
-    world = std::make_unique<engine::World>(ws);
-    world->setBuildList(engine::BuildList::load(assets() + "/build_list.json"));
-    app::installSystems(*world, config, true);
+    const app::Config config = bench::shippedConfig();
+    engine::RenderAssets::setRoot(bench::assets());
+    world = bench::shippedWorld(config);
     if (auto* ui = world->system<engine::UiSystem>()) ui->setScreenSize(kWidth, kHeight);
   }
   ~MenuWorld() {
@@ -132,9 +116,6 @@ struct MenuWorld {
       if (auto* ui = world->system<engine::UiSystem>()) ui->releaseGraphics();
     world.reset();
     engine::Prefs::close();
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   void loadAndDraw(int buildIndex) {
     world->loadSceneNow(std::to_string(buildIndex));

@@ -28,6 +28,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 
+#include "BenchKit.h"
+
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -90,31 +92,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr long long kTriangles = 20000;
 
-struct Window {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::string error;
-  Window() {
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = SDL_GetError();
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window = SDL_CreateWindow("render bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (!context) error = SDL_GetError();
-  }
-  ~Window() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-};
-
 // Ground, rows of mixed bodies up to kTriangles, a sun with half-strength
 // shadows and a camera looking over them.
 long long buildYard(engine::World& world) {
@@ -148,7 +125,7 @@ long long buildYard(engine::World& world) {
 }
 
 void BM_RenderYardWithShadows(benchmark::State& state) {
-  Window window;
+  bench::GlWindow window("render bench", kWidth, kHeight);
   if (!window.context) {
     state.SkipWithError(("no offscreen GL context: " + window.error).c_str());
     return;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/Config.h"
-#include "app/Systems.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
@@ -26,6 +25,7 @@
 #include "world/rotate.h"
 
 #include "AllocationCounter.h"
+#include "BenchKit.h"
 
 namespace {
 
@@ -71,16 +71,12 @@ Actors collect(engine::World& world) {
 }
 
 void BM_WorldActorsFrame(benchmark::State& state) {
-  const std::filesystem::path assets = std::filesystem::path(BUSGAME_SOURCE_DIR) / "assets";
   engine::Prefs::openInMemory();
   engine::Prefs::setInt(keys::CurrentLevel, kLevelIndex);
   engine::log::Capture quiet;
-  engine::RenderAssets::setRoot(assets);
-  engine::World::Settings s;
-  s.assetRoot = assets;
-  engine::World world(s);
-  world.setBuildList(engine::BuildList::load(assets / "build_list.json"));
-  app::installSystems(world, app::Config(), /*headless=*/true);
+  engine::RenderAssets::setRoot(bench::assets());
+  auto owned = bench::shippedWorld(app::Config());
+  engine::World& world = *owned;
   world.loadSceneNow("GamePlay");
   world.step(1.f / 60);
 
