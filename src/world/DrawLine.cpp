@@ -1,25 +1,15 @@
 #include "world/DrawLine.h"
 
-#include "platform/audio/AudioSource.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/render/DiagnosticLines.h"
+#include "world/SensorRay.h"
 #include "world/TraficAI.h"
 #include "world/WorldFields.h"
 
 void DrawLine::start() { cars = world().findAllWithTag("traffic"); }
 
 void DrawLine::update() {
-  const engine::Object& from = *origin;
-  const glm::vec3 start = from.position();
-  const glm::vec3 ahead = from.forward();
-  engine::DiagnosticLines::drawRay(world(), start, ahead * kDiagnosticLength);
-  auto* physics = world().system<engine::PhysicsSystem>();
-  if (physics == nullptr) return;
-  engine::RaycastHit found;
-  if (!physics->raycast(start, ahead, found)) return;
-  hit = found;
+  if (!castSensorRay(world(), *origin, kDiagnosticLength, hit)) return;
   if (hit.object->compareTag("Player")) {
     Traffic_OFF();
     Horon();
@@ -42,7 +32,7 @@ void DrawLine::Traffic_OFF() {
 
 void DrawLine::Horon() {
   if (!h) return;
-  world().find("horon")->getComponent<engine::AudioSource>()->play();
+  soundHorn(world());
   h = false;
 }
 

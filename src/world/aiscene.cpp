@@ -1,24 +1,14 @@
 #include "world/aiscene.h"
 
-#include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/render/DiagnosticLines.h"
+#include "world/SensorRay.h"
 #include "world/TraficAI.h"
 #include "world/WorldFields.h"
 
 void aiscene::update() {
-  const engine::Object& from = *origin;
-  const glm::vec3 start = from.position();
-  const glm::vec3 ahead = from.forward();
-  engine::DiagnosticLines::drawRay(world(), start, ahead * raylegth);
-  auto* physics = world().system<engine::PhysicsSystem>();
-  if (physics == nullptr) return;
-  engine::RaycastHit found;
-  if (!physics->raycast(start, ahead, found)) return;
-  hit = found;
+  if (!castSensorRay(world(), *origin, raylegth, hit)) return;
   if (hit.object->compareTag("Player")) {
     engine::log::info("layerdfd");
     horonActive();
@@ -31,7 +21,7 @@ void aiscene::update() {
 
 void aiscene::horonActive() {
   if (!HBool) return;
-  world().find("horon")->getComponent<engine::AudioSource>()->play();
+  soundHorn(world());
   HBool = false;
 }
 

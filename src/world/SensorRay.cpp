@@ -1,0 +1,20 @@
+#include "world/SensorRay.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/DiagnosticLines.h"
+
+bool castSensorRay(engine::World& world, const engine::Object& from, float diagnosticLength,
+                   engine::RaycastHit& hit) {
+  const glm::vec3 start = from.position();
+  const glm::vec3 ahead = from.forward();
+  engine::DiagnosticLines::drawRay(world, start, ahead * diagnosticLength);
+  auto* physics = world.system<engine::PhysicsSystem>();
+  if (physics == nullptr) return false;
+  engine::RaycastHit found;
+  if (!physics->raycast(start, ahead, found)) return false;
+  hit = found;
+  return true;
+}
+
+void soundHorn(engine::World& world) { world.find("horon")->getComponent<engine::AudioSource>()->play(); }
