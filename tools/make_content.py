@@ -17,7 +17,7 @@ import sys
 from pathlib import Path
 
 import scene_data
-from scene_data import box_collider, image, num, obj, rect, text, ui, vec
+from scene_data import box_collider, image, num, obj, place, rect, text, ui, vec
 
 ROOT = Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
@@ -229,10 +229,7 @@ def prefab(template, name=None, pos=None, rot=None, scale=None, overrides=None, 
         o["name"] = name
     if active is not None:
         o["active"] = active
-    if pos is not None and any(abs(x) > 1e-9 for x in pos):
-        o["position"] = vec(pos)
-    if rot is not None and any(abs(x) > 1e-9 for x in rot):
-        o["rotation"] = vec(rot)
+    place(o, pos, rot)
     if scale is not None:
         o["scale"] = vec(scale) if isinstance(scale, (list, tuple)) else num(float(scale))
     if overrides:

@@ -19,6 +19,15 @@ def vec(v):
     return [num(float(x)) for x in v]
 
 
+def place(o, pos=None, rot=None):
+    """Sets an object's (or a copy's) position and rotation, leaving out a zero one."""
+    if pos is not None and any(abs(x) > 1e-9 for x in pos):
+        o["position"] = vec(pos)
+    if rot is not None and any(abs(x) > 1e-9 for x in rot):
+        o["rotation"] = vec(rot)
+    return o
+
+
 def obj(name, pos=None, rot=None, scale=None, tag=None, active=True, comps=None, children=None):
     """An object; a zero position or rotation and a scale of 1 are left out."""
     o = {"name": name}
@@ -26,10 +35,7 @@ def obj(name, pos=None, rot=None, scale=None, tag=None, active=True, comps=None,
         o["tag"] = tag
     if not active:
         o["active"] = False
-    if pos is not None and any(abs(x) > 1e-9 for x in pos):
-        o["position"] = vec(pos)
-    if rot is not None and any(abs(x) > 1e-9 for x in rot):
-        o["rotation"] = vec(rot)
+    place(o, pos, rot)
     if scale is not None:
         if isinstance(scale, (int, float)):
             if scale != 1:

@@ -43,6 +43,25 @@ void worldSphere(const Mesh& mesh, const glm::mat4& m, glm::vec3& centre, float&
   radius = mesh.boundsRadius() * std::sqrt(scale2);
 }
 
+// Appends `mesh` moved into world space by `m` (positions only, for a shadow
+// batch, when !withNormals), its indices shifted past the vertices already there.
+void appendInWorld(std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices, const Mesh& mesh,
+                   const glm::mat4& m, bool withNormals) {
+  const auto base = static_cast<std::uint32_t>(vertices.size());
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
+  for (const MeshVertex& v : mesh.vertices()) {
+    MeshVertex& out = vertices.emplace_back();
+    out.position = glm::vec3(m * glm::vec4(v.position, 1.f));
+    if (withNormals) {
+      out.normal = normalMatrix * v.normal;
+      const float length2 = glm::dot(out.normal, out.normal);
+      if (length2 > 0.f) out.normal /= std::sqrt(length2);
+      out.uv = v.uv;
+    }
+  }
+  for (std::uint32_t i : mesh.indices()) indices.push_back(base + i);
+}
+
 }  // namespace
 
 StaticBatcher::StaticBatcher() : StaticBatcher(Settings{}) {}
@@ -237,33 +256,17 @@ void StaticBatcher::groupMoving(World& world, std::uint64_t frame) {
   }
   m_casterVertices.clear();
   m_casterIndices.clear();
-  auto append = [](std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices, const Mesh& mesh,
-                   const glm::mat4& m, bool withNormals) {
-    const auto base = static_cast<std::uint32_t>(vertices.size());
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
-    for (const MeshVertex& v : mesh.vertices()) {
-      MeshVertex& out = vertices.emplace_back();
-      out.position = glm::vec3(m * glm::vec4(v.position, 1.f));
-      if (withNormals) {
-        out.normal = normalMatrix * v.normal;
-        const float length2 = glm::dot(out.normal, out.normal);
-        if (length2 > 0.f) out.normal /= std::sqrt(length2);
-        out.uv = v.uv;
-      }
-    }
-    for (std::uint32_t i : mesh.indices()) indices.push_back(base + i);
-  };
   for (auto [r, g] : m_loose) {
     const Mesh& mesh = *r->drawMesh();
     const glm::mat4& m = r->worldMatrix(frame);
     const auto slot = static_cast<std::size_t>(g);
     // A prop alone in its material is drawn on its own, as before.
     if (m_groups[slot].renderers >= 2) {
-      append(m_groupVertices[slot], m_groupIndices[slot], mesh, m, true);
+      appendInWorld(m_groupVertices[slot], m_groupIndices[slot], mesh, m, true);
       r->m_groupFrame = frame;
     }
     if (casters >= 2 && r->castShadows()) {
-      append(m_casterVertices, m_casterIndices, mesh, m, false);
+      appendInWorld(m_casterVertices, m_casterIndices, mesh, m, false);
       r->m_casterGroupFrame = frame;
       ++m_casterGroup.renderers;
     }
@@ -319,23 +322,10 @@ void StaticBatcher::add(const std::vector<Renderer*>& renderers, const std::vect
 
   auto append = [](Building& b, const Mesh& mesh, const glm::mat4& m, bool withNormals, Place& place,
                    std::size_t batch) {
-    const auto base = static_cast<std::uint32_t>(b.vertices.size());
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
-    for (const MeshVertex& v : mesh.vertices()) {
-      MeshVertex out;
-      out.position = glm::vec3(m * glm::vec4(v.position, 1.f));
-      if (withNormals) {
-        out.normal = normalMatrix * v.normal;
-        const float length2 = glm::dot(out.normal, out.normal);
-        if (length2 > 0.f) out.normal /= std::sqrt(length2);
-        out.uv = v.uv;
-      }
-      b.vertices.push_back(out);
-    }
     place.batch = static_cast<int>(batch);
     place.first = static_cast<std::uint32_t>(b.indices.size());
     place.count = static_cast<std::uint32_t>(mesh.indices().size());
-    for (std::uint32_t i : mesh.indices()) b.indices.push_back(base + i);
+    appendInWorld(b.vertices, b.indices, mesh, m, withNormals);
   };
 
   for (std::size_t k = 0; k < renderers.size(); ++k) {
