@@ -152,14 +152,19 @@ void loadsCleanly(LoadedLevel& l, Faults& f) {
     if (line.rfind("error: ", 0) == 0) f.push_back("log: " + line);
 }
 
-void busStartsClear(LoadedLevel& l, Faults& f) {
+// The bus body where it stands at the start, whatever it did since.
+Footprint busAtStart(LoadedLevel& l) {
   engine::Object& start = *l.level->findChild("PlayerPos");
-  // The bus body where it stands at the start, whatever it did since.
   engine::BoxCollider& body = l.busBox(nullptr);
   glm::vec3 c = start.transformPoint(body.center);
   glm::vec3 fwd = start.forward();
-  Footprint bus = Footprint::box({c.x, c.z}, {body.size.x, body.size.z}, glm::degrees(std::atan2(fwd.x, fwd.z)),
-                                 "the bus at the start");
+  return Footprint::box({c.x, c.z}, {body.size.x, body.size.z}, glm::degrees(std::atan2(fwd.x, fwd.z)),
+                        "the bus at the start");
+}
+
+void busStartsClear(LoadedLevel& l, Faults& f) {
+  engine::Object& start = *l.level->findChild("PlayerPos");
+  Footprint bus = busAtStart(l);
   glm::vec2 p(start.position().x, start.position().z);
   auto clear = [&](const std::vector<Footprint>& boxes, const char* kind) {
     for (const auto& b : boxes)
@@ -366,12 +371,7 @@ void trafficRoutesStayOnTheRoad(LoadedLevel& l, Faults& f) {
 }
 
 void carsSpawnClear(LoadedLevel& l, Faults& f) {
-  engine::Object& start = *l.level->findChild("PlayerPos");
-  engine::BoxCollider& body = l.busBox(nullptr);
-  glm::vec3 c = start.transformPoint(body.center);
-  glm::vec3 fwd = start.forward();
-  Footprint bus = Footprint::box({c.x, c.z}, {body.size.x, body.size.z}, glm::degrees(std::atan2(fwd.x, fwd.z)),
-                                 "the bus at the start");
+  Footprint bus = busAtStart(l);
   const auto solids = l.boxes(*l.level, "", false);
   for (TraficAI* car : carsOf(*l.level)) {
     engine::Object& o = car->object();

@@ -72,6 +72,17 @@ std::string report(const engine::log::Capture& cap, std::initializer_list<const 
   return out;
 }
 
+// In a child: opens the store in `dir`, writes HighScore 900 and reports
+// whether it opened, then the log and the values as report() gives them.
+std::string openAndWriteHighScore(const fs::path& dir) {
+  engine::log::Capture cap;
+  const bool opened = Prefs::open(dir);
+  Prefs::setInt("HighScore", 900);
+  std::string r = std::string("opened=") + (opened ? "yes" : "no") + "\n" + report(cap, {"HighScore", "Life"});
+  Prefs::close();
+  return r;
+}
+
 std::size_t countOf(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -504,17 +515,7 @@ TEST_F(PrefsTest, AStoreInAReadOnlyFolderIsReadAndPlayedFrom) {
     for (const auto& entry : fs::directory_iterator(data)) fs::permissions(entry.path(), readOnly);
     fs::permissions(data, readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
 
-    const std::string out = inChild(
-        [data] {
-          engine::log::Capture cap;
-          const bool opened = Prefs::open(data);
-          Prefs::setInt("HighScore", 900);
-          std::string r =
-              std::string("opened=") + (opened ? "yes" : "no") + "\n" + report(cap, {"HighScore", "Life"});
-          Prefs::close();
-          return r;
-        },
-        true);
+    const std::string out = inChild([data] { return openAndWriteHighScore(data); }, true);
     fs::permissions(data, fs::perms::owner_all);
     EXPECT_NE(out.find("opened=no"), std::string::npos) << out;
     EXPECT_EQ(countOf(out, "log "), 1u) << out;
@@ -549,17 +550,7 @@ TEST_F(PrefsTest, AStoreWhoseLogItMayNotOpenIsReadAndKept) {
   const std::string store = readBytes(file());
   const std::string log = readBytes(wal);
 
-  const std::string out = inChild(
-      [dir = m_dir] {
-        engine::log::Capture cap;
-        const bool opened = Prefs::open(dir);
-        Prefs::setInt("HighScore", 900);
-        std::string r =
-            std::string("opened=") + (opened ? "yes" : "no") + "\n" + report(cap, {"HighScore", "Life"});
-        Prefs::close();
-        return r;
-      },
-      true);
+  const std::string out = inChild([dir = m_dir] { return openAndWriteHighScore(dir); }, true);
   EXPECT_NE(out.find("opened=no"), std::string::npos) << out;
   EXPECT_EQ(countOf(out, "log "), 1u) << out;
   EXPECT_NE(out.find("playing from what it holds; nothing will be saved this run"), std::string::npos) << out;
