@@ -1,9 +1,27 @@
 #include "BenchKit.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/Systems.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Settings.h"
+#include "platform/render/ComponentList.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UiSystem.h"
+#include "state/Keys.h"
+
+extern char** environ;
 
 namespace bench {
 
@@ -46,6 +64,80 @@ GlWindow::~GlWindow() {
   if (context) SDL_GL_DeleteContext(context);
   if (window) SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+ShippedGame::ShippedGame(int level, int width, int height) {
+  engine::Prefs::openInMemory();
+  engine::Prefs::setInt(keys::CurrentLevel, level);
+  const app::Config config = shippedConfig();
+  engine::RenderAssets::setRoot(assets());
+  world = shippedWorld(config);
+  if (auto* ui = world->system<engine::UiSystem>()) ui->setScreenSize(width, height);
+  renderer = world->system<engine::RenderSystem>();
+  world->loadSceneNow("GamePlay");
+}
+
+ShippedGame::~ShippedGame() {
+  if (auto* ui = world->system<engine::UiSystem>()) ui->releaseGraphics();
+  world.reset();
+  engine::Prefs::close();
+}
+
+long long ShippedGame::sceneTriangles() const {
+  long long n = 0;
+  for (engine::Renderer* r : engine::ComponentList<engine::Renderer>::items())
+    if (&r->world() == world.get() && r->drawMesh() != nullptr)
+      n += static_cast<long long>(r->drawMesh()->triangleCount());
+  return n;
+}
+
+int heaviestLevel() {
+  constexpr int kLevels = 30;
+  static int heaviest = -1;
+  if (heaviest >= 0) return heaviest;
+  std::unique_ptr<GlWindow> own;
+  if (SDL_GL_GetCurrentContext() == nullptr) own = std::make_unique<GlWindow>("heaviest level", 1280, 720);
+  engine::log::Capture quiet;
+  long long most = -1;
+  for (int level = 0; level < kLevels; ++level) {
+    ShippedGame game(level, 1280, 720);
+    game.world->step(1.f / 60.f);
+    const long long n = game.sceneTriangles();
+    if (n > most) {
+      most = n;
+      heaviest = level;
+    }
+  }
+  return heaviest;
+}
+
+ProgramRun runProgram(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string_view(*e).rfind("SDL_", 0) != 0) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  ProgramRun r;
+  const auto begin = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &files, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) return r;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  r.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
 }
 
 }  // namespace bench

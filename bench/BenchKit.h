@@ -7,9 +7,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Config.h"
 #include "platform/engine/World.h"
+
+namespace engine {
+class RenderSystem;
+}
 
 namespace bench {
 
@@ -44,5 +49,34 @@ struct GlWindow {
   GlWindow(const GlWindow&) = delete;
   GlWindow& operator=(const GlWindow&) = delete;
 };
+
+// The shipped game as App builds it, on the gameplay scene of one level, with
+// an in-memory store. Needs a current GL context (a GlWindow).
+struct ShippedGame {
+  std::unique_ptr<engine::World> world;
+  engine::RenderSystem* renderer = nullptr;
+
+  ShippedGame(int level, int width, int height);
+  ~ShippedGame();
+  ShippedGame(const ShippedGame&) = delete;
+  ShippedGame& operator=(const ShippedGame&) = delete;
+  // Triangles of every renderer of this world that has a mesh to draw.
+  long long sceneTriangles() const;
+};
+
+// The level index whose gameplay scene has the most triangles, found once
+// per process over every shipped level. Opens a hidden GL window of its own
+// when none is current.
+int heaviestLevel();
+
+// A run of another program (the game or a floor), headless, its output
+// discarded: wall seconds from spawn to exit, the largest resident set, and
+// the exit status (-1 when it did not run or did not exit normally).
+struct ProgramRun {
+  double seconds = 0.0;
+  double peakMegabytes = 0.0;
+  int status = -1;
+};
+ProgramRun runProgram(const std::vector<std::string>& argv);
 
 }  // namespace bench

@@ -46,55 +46,10 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kLevels = 30;
 
-using bench::assets;
 
-// The game as App builds it, on the gameplay scene of one level.
-struct Game {
-  std::unique_ptr<engine::World> world;
-  engine::RenderSystem* renderer = nullptr;
-
-  explicit Game(int level) {
-    engine::Prefs::openInMemory();
-    engine::Prefs::setInt(keys::CurrentLevel, level);
-    const app::Config config = bench::shippedConfig();
-    engine::RenderAssets::setRoot(assets());
-    world = bench::shippedWorld(config);
-    if (auto* ui = world->system<engine::UiSystem>()) ui->setScreenSize(kWidth, kHeight);
-    renderer = world->system<engine::RenderSystem>();
-    world->loadSceneNow("GamePlay");
-  }
-  ~Game() {
-    if (auto* ui = world->system<engine::UiSystem>()) ui->releaseGraphics();
-    world.reset();
-    engine::Prefs::close();
-  }
-  long long sceneTriangles() const {
-    long long n = 0;
-    for (engine::Renderer* r : engine::ComponentList<engine::Renderer>::items())
-      if (&r->world() == world.get() && r->drawMesh() != nullptr)
-        n += static_cast<long long>(r->drawMesh()->triangleCount());
-    return n;
-  }
-};
-
-int heaviestLevel() {
-  static int heaviest = -1;
-  if (heaviest >= 0) return heaviest;
-  engine::log::Capture quiet;
-  long long most = -1;
-  for (int level = 0; level < kLevels; ++level) {
-    Game game(level);
-    game.world->step(1.f / 60.f);
-    const long long n = game.sceneTriangles();
-    if (n > most) {
-      most = n;
-      heaviest = level;
-    }
-  }
-  return heaviest;
-}
+using Game = bench::ShippedGame;
+using bench::heaviestLevel;
 
 void BM_HeaviestLevelFrame(benchmark::State& state) {
   bench::GlWindow window("level bench", kWidth, kHeight, {.asTheGame = true});
@@ -104,7 +59,7 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
   }
   const int level = heaviestLevel();
   engine::log::Capture quiet;
-  Game game(level);
+  Game game(level, kWidth, kHeight);
   if (game.renderer == nullptr) {
     state.SkipWithError("no renderer");
     return;
@@ -226,7 +181,7 @@ void BM_FloorSameTriangles(benchmark::State& state) {
   long long triangles = 0;
   {
     engine::log::Capture quiet;
-    Game game(level);
+    Game game(level, kWidth, kHeight);
     game.renderer->applyQuality(preset);
     for (int i = 0; i < 3; ++i) game.world->step(1.f / 60.f);
     for (engine::Renderer* r : engine::ComponentList<engine::Renderer>::items()) {

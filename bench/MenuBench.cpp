@@ -19,9 +19,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,50 +36,22 @@
 
 #include "BenchKit.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-// Wall seconds from spawning the program to its exit; negative when it failed.
-double runProgram(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string s(*e);
-    if (!s.starts_with("SDL_VIDEODRIVER=") && !s.starts_with("SDL_AUDIODRIVER=")) env.push_back(s);
-  }
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&quiet);
-  if (spawned != 0) return -1.0;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
-}
 
 void BM_ColdStartToMainMenu(benchmark::State& state) {
   const auto data = std::filesystem::temp_directory_path() / ("busgame-coldstart-" + std::to_string(::getpid()));
   double floorTotal = 0.0, gameTotal = 0.0;
   for (auto _ : state) {
     std::filesystem::remove_all(data);
-    double game = runProgram({BUSGAME_BINARY, "--headless", "--scene", "MainMenu", "--frames", "1", "--size",
-                              std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir", data.string()});
-    double floor = runProgram({BUSGAME_BARE_CONTEXT});
-    if (game < 0 || floor < 0) {
+    const auto g = bench::runProgram({BUSGAME_BINARY, "--headless", "--scene", "MainMenu", "--frames", "1", "--size",
+                                      std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir",
+                                      data.string()});
+    const auto f = bench::runProgram({BUSGAME_BARE_CONTEXT});
+    const double game = g.seconds, floor = f.seconds;
+    if (g.status != 0 || f.status != 0) {
       state.SkipWithError("the game or the floor program did not run to the end");
       break;
     }

@@ -6,7 +6,8 @@
 //     with an OpenGL 3.3 context, one cleared frame;
 //   - the game to its first main-menu frame (--scene MainMenu --frames 1);
 //   - the game to its first gameplay frame on the heaviest level
-//     (--scene GamePlay --level 29 --frames 1).
+//     (--scene GamePlay --level N --frames 1, N found as the frame
+//     benchmark finds it: the level with the most triangles).
 // Each game run is timed back to back with a run of the floor, and the
 // counters give both and their ratio. The data folder is kept from run to
 // run, as a player's is: the first start (which also fills the
@@ -17,59 +18,22 @@
 // ru_maxrss), their largest and their spread.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "BenchKit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
-  double seconds = 0.0;
-  double peakMegabytes = 0.0;
-  int status = -1;
-};
-
-// The program with its arguments, headless, its output discarded.
-Run run(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::string_view(*e).rfind("SDL_", 0) != 0) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  Run r;
-  const auto begin = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], &files, nullptr, args.data(), envp.data()) != 0) return r;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  r.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  posix_spawn_file_actions_destroy(&files);
-  return r;
-}
+using Run = bench::ProgramRun;
+using bench::runProgram;
 
 fs::path dataDir(const char* name) {
   fs::path d = fs::temp_directory_path() / ("busgame-bench-" + std::to_string(::getpid()) + "-" + name);
@@ -98,15 +62,15 @@ void coldStart(benchmark::State& state, const std::vector<std::string>& scene, c
   const fs::path data = dataDir(name);
   fs::remove_all(data);
   const auto args = game(data, scene);
-  if (run(args).status != 0) {  // the first start: store and cache made here
+  if (runProgram(args).status != 0) {  // the first start: store and cache made here
     state.SkipWithError("the game did not start");
     return;
   }
   double gameTotal = 0.0, floorTotal = 0.0;
   std::vector<double> ratios;
   for (auto _ : state) {
-    const Run floor = run({BUSGAME_BARE_CONTEXT});
-    const Run g = run(args);
+    const Run floor = runProgram({BUSGAME_BARE_CONTEXT});
+    const Run g = runProgram(args);
     if (g.status != 0 || floor.status != 0) {
       state.SkipWithError("a run failed");
       break;
@@ -131,18 +95,20 @@ void BM_ColdStartMainMenu(benchmark::State& state) {
 BENCHMARK(BM_ColdStartMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ColdStartGamePlay(benchmark::State& state) {
-  coldStart(state, {"--scene", "GamePlay", "--level", "29", "--frames", "1"}, "play");
+  const std::string level = std::to_string(bench::heaviestLevel());
+  coldStart(state, {"--scene", "GamePlay", "--level", level, "--frames", "1"}, "play");
 }
 BENCHMARK(BM_ColdStartGamePlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_PeakMemory2000Frames(benchmark::State& state) {
   const fs::path data = dataDir("memory");
   fs::remove_all(data);
-  const auto args = game(data, {"--scene", "GamePlay", "--level", "29", "--frames", "2000"});
+  const std::string level = std::to_string(bench::heaviestLevel());
+  const auto args = game(data, {"--scene", "GamePlay", "--level", level, "--frames", "2000"});
   std::vector<double> peaks;
   for (auto _ : state) {
     for (int i = 0; i < 5; ++i) {
-      const Run r = run(args);
+      const Run r = runProgram(args);
       if (r.status != 0) {
         state.SkipWithError("a run failed");
         return;
@@ -154,6 +120,7 @@ void BM_PeakMemory2000Frames(benchmark::State& state) {
   state.counters["peak_MB_max"] = *hi;
   state.counters["peak_MB_min"] = *lo;
   state.counters["spread_percent"] = 100.0 * (*hi - *lo) / *lo;
+  state.SetLabel("level index " + level);
   fs::remove_all(data);
 }
 BENCHMARK(BM_PeakMemory2000Frames)->Unit(benchmark::kSecond)->Iterations(1);
