@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string_view>
+#include <thread>
 
 #include "app/Systems.h"
 #include "platform/engine/Log.h"
@@ -131,11 +133,20 @@ ProgramRun runProgram(const std::vector<std::string>& argv) {
   const int spawned = posix_spawn(&pid, args[0], &files, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) return r;
+  // The child's own high-water mark, read while it runs: wait4's ru_maxrss
+  // would also count this process's size at the spawn, since the child
+  // starts in our memory until its exec.
+  const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+  long long peakKb = 0;
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    std::ifstream in(statusFile);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("VmHWM:", 0) == 0) peakKb = std::max(peakKb, std::atoll(line.c_str() + 6));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  r.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  r.peakMegabytes = static_cast<double>(peakKb) / 1024.0;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }

@@ -70,7 +70,8 @@ struct ShippedGame {
 int heaviestLevel();
 
 // A run of another program (the game or a floor), headless, its output
-// discarded: wall seconds from spawn to exit, the largest resident set, and
+// discarded: wall seconds from spawn to exit, its largest resident set (its
+// VmHWM, sampled every 5 ms while it runs), and
 // the exit status (-1 when it did not run or did not exit normally).
 struct ProgramRun {
   double seconds = 0.0;

@@ -14,8 +14,8 @@
 // generated-content cache) is made before timing.
 //
 // BM_PeakMemory2000Frames: five runs of 2,000 frames of the heaviest level
-// with the high preset; the largest resident set of each (wait4's
-// ru_maxrss), their largest and their spread.
+// with the high preset; the largest resident set of each (its VmHWM),
+// their largest and their spread.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
