@@ -10,8 +10,7 @@
 
 #include <filesystem>
 
-#include "AdsTestKit.h"
-#include "FakeNetworks.h"
+#include "AdsFixture.h"
 #include "ads/AdsManagerKiv.h"
 #include "app/Config.h"
 #include "platform/engine/Log.h"
@@ -25,29 +24,18 @@ using ads::ShowResult;
 using engine::Prefs;
 using Calls = std::vector<std::string>;
 
-class AdsManagerTest : public ::testing::Test {
+class AdsManagerTest : public adstest::AdsFixture {
  protected:
-  void SetUp() override {
-    Prefs::openInMemory();
-    engine::Settings::instance().load(app::Config().toJson());
-    fakes.install(world);
-  }
-  void TearDown() override { engine::Settings::instance().clear(); }
-
   // Loads the scene and runs its first frame (the start steps), then forgets
   // the calls made so far.
   adstest::FixtureScreen* enter(const std::string& scene, bool withScreen = true) {
-    adstest::FixtureScreen* screen = adstest::loadAdScene(world, scene, withScreen);
-    world.step(1.f / 60);
+    adstest::FixtureScreen* screen = AdsFixture::enter(scene, withScreen);
     fakes.log.calls.clear();
     return screen;
   }
   AdsManagerKiv& manager() { return *AdsManagerKiv::instance; }
   Calls take() { return std::exchange(fakes.log.calls, {}); }
 
-  engine::World world;
-  adstest::FakeNetworks fakes;
-  engine::log::Capture log{true};
   const std::string unit = app::Config().adNetwork.interstitialUnit;
 };
 

@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AdsTestKit.h"
-#include "FakeNetworks.h"
+#include "AdsFixture.h"
 #include "ads/RewardVideo.h"
 #include "app/Config.h"
 #include "gameplay/GameplayTestKit.h"
@@ -20,20 +19,8 @@ namespace {
 
 using engine::Prefs;
 
-class RewardVideoTest : public ::testing::Test {
+class RewardVideoTest : public adstest::AdsFixture {
  protected:
-  void SetUp() override {
-    Prefs::openInMemory();
-    engine::Settings::instance().load(app::Config().toJson());
-    fakes.install(world);
-  }
-  void TearDown() override { engine::Settings::instance().clear(); }
-
-  adstest::FixtureScreen* enter(const std::string& scene, bool withScreen = true) {
-    adstest::FixtureScreen* screen = adstest::loadAdScene(world, scene, withScreen);
-    world.step(1.f / 60);
-    return screen;
-  }
   RewardVideo& controller() { return *RewardVideo::instance; }
   adstest::FakeRewardBasedVideo& video() { return fakes.mobile->video; }
   // A loaded video, shown by the controller.
@@ -43,9 +30,6 @@ class RewardVideoTest : public ::testing::Test {
   }
   void reward(double amount = 1.0) { video().rewarded.fire(ads::Reward{"coins", amount}); }
 
-  engine::World world;
-  adstest::FakeNetworks fakes;
-  engine::log::Capture log{true};
   const std::string unit = app::Config().adNetwork.rewardedUnit;
 };
 
