@@ -100,4 +100,24 @@ void main() { fragColor = v_color; }
 #endif
 )";
 
+const char* const BuiltinShaders::kCopy = R"(
+#ifdef GL_ES
+precision highp float;
+#endif
+uniform sampler2D _MainTex;
+#ifdef VERTEX
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec2 v_uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, v_uv); }
+#endif
+)";
+
 }  // namespace engine

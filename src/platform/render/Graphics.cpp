@@ -28,6 +28,11 @@ Shader& effectFallback() {
       Shader::fromSource("effect fallback", BuiltinShaders::kEffectFallback, "built-in effect fallback");
   return *shader;
 }
+
+Shader& copyShader() {
+  static auto shader = Shader::fromSource("copy", BuiltinShaders::kCopy, "built-in copy");
+  return *shader;
+}
 }  // namespace
 
 void Graphics::drawFullScreenTriangle() {
@@ -41,7 +46,8 @@ void Graphics::blit(RenderTarget& source, RenderTarget& destination, Material* m
     return;
   }
   Texture* image = source.texture();  // may copy the camera's image first
-  if (material == nullptr) {
+  if (material == nullptr && image == nullptr) {
+    // The screen has no image to sample: a framebuffer copy.
     const glm::ivec4 s = source.rect(), d = destination.rect();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination.framebuffer());
@@ -54,13 +60,17 @@ void Graphics::blit(RenderTarget& source, RenderTarget& destination, Material* m
     log::warning("Graphics::blit: the source has no image to sample; ignored");
     return;
   }
+  // A plain copy is a draw of the source too: a framebuffer blit that scales
+  // or changes format goes through the driver's own shaders, which a
+  // software rasteriser compiles afresh at every start.
+  ShaderProgram* program =
+      material && material->shader() ? material->shader()->program(ShaderVariant::Default) : nullptr;
+  if (program == nullptr) program = (material ? effectFallback() : copyShader()).program(ShaderVariant::Default);
+  if (program == nullptr) return;
   destination.bind();
   GpuContext::setDepth(false, false);
   GpuContext::setCull(CullMode::Off);
-  GpuContext::setBlend(material->blend());
-  ShaderProgram* program = material->shader() ? material->shader()->program(ShaderVariant::Default) : nullptr;
-  if (program == nullptr) program = effectFallback().program(ShaderVariant::Default);
-  if (program == nullptr) return;
+  GpuContext::setBlend(material ? material->blend() : BlendMode::Opaque);
   GpuContext::useProgram(program->id());
   program->applyMaterial(material, image, destination.texture());
   drawFullScreenTriangle();

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/ImageFile.h"
+#include "platform/render/MipChain.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/TextureGenerator.h"
@@ -141,10 +142,14 @@ void Texture::upload() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   mips ? GL_LINEAR_MIPMAP_LINEAR : (m_options.smooth ? GL_LINEAR : GL_NEAREST));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_options.smooth ? GL_LINEAR : GL_NEAREST);
+  if (mips) {
+    uploadRgba8WithMipmaps(m_width, m_height, m_pixels.data());
+    return;
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                m_gpuOnly ? nullptr : m_pixels.data());
-  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
 }  // namespace engine

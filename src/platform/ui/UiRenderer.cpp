@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "platform/render/MipChain.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/SpriteBatch.h"
 #include "platform/ui/TextCache.h"
@@ -122,13 +123,9 @@ unsigned UiRenderer::atlasTexture() {
   const SpriteAtlas& atlas = SpriteAtlas::instance();
   glGenTextures(1, &m_atlas);
   glBindTexture(GL_TEXTURE_2D, m_atlas);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlas.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               atlas.pixels().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  uploadRgba8WithMipmaps(atlas.width(), atlas.height(), atlas.pixels().data(), 2);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return m_atlas;

@@ -1,0 +1,76 @@
+// Mipmaps made on the CPU: each level the box-filtered average of the one
+// above, odd edges folded in, and a chain that reaches 1 x 1 so the
+// texture is complete when sampled minified.
+
+#include "platform/render/MipChain.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "RenderTestKit.h"
+
+namespace {
+
+using Pixels = std::vector<std::uint8_t>;
+
+// One grey value per pixel, as RGBA with the grey in every channel.
+Pixels grey(const std::vector<int>& values) {
+  Pixels p;
+  for (int v : values)
+    for (int c = 0; c < 4; ++c) p.push_back(static_cast<std::uint8_t>(v));
+  return p;
+}
+
+TEST(MipChain, EachTexelIsTheRoundedMeanOfThePixelsItCovers) {
+  struct Case {
+    const char* what;
+    int width, height;
+    std::vector<int> in, out;
+  } cases[] = {
+      {"2 x 2 to one texel, rounded", 2, 2, {0, 1, 1, 1}, {1}},
+      {"4 x 2: two blocks side by side", 4, 2, {0, 0, 200, 200, 0, 0, 200, 200}, {0, 200}},
+      {"3 x 1: the odd last column folds in", 3, 1, {30, 60, 90}, {60}},
+      {"5 x 2: the last texel takes three columns", 5, 2, {10, 10, 0, 0, 90, 10, 10, 0, 0, 90}, {10, 30}},
+      {"1 x 4: a one-wide side stays one wide", 1, 4, {0, 100, 50, 50}, {50, 50}},
+      {"1 x 1 stays itself", 1, 1, {77}, {77}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::halveRgba8(grey(c.in).data(), c.width, c.height), grey(c.out)) << c.what;
+}
+
+TEST(MipChain, TheChainReachesOneTexelHoldingTheImagesAverage) {
+  REQUIRE_GL();
+  // A 64 x 16 checkerboard of black and white: every level below is mid-grey.
+  const int w = 64, h = 16;
+  Pixels image;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 4; ++c) image.push_back((x + y) % 2 ? 255 : 0);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  engine::uploadRgba8WithMipmaps(w, h, image.data());
+  GLint last = 0, lastW = 0, lastH = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &last);
+  EXPECT_EQ(last, 6);  // 64 -> 32 -> 16 -> 8 -> 4 -> 2 -> 1
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, last, GL_TEXTURE_WIDTH, &lastW);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, last, GL_TEXTURE_HEIGHT, &lastH);
+  EXPECT_EQ(lastW, 1);
+  EXPECT_EQ(lastH, 1);
+  std::uint8_t texel[4] = {};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, last, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(texel[c], 128, 1) << "channel " << c;
+
+  // Capped, as the sprite atlas is: only that many levels below the image.
+  engine::uploadRgba8WithMipmaps(w, h, image.data(), 2);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &last);
+  EXPECT_EQ(last, 2);
+  glDeleteTextures(1, &texture);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
