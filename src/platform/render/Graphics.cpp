@@ -65,7 +65,8 @@ void Graphics::blit(RenderTarget& source, RenderTarget& destination, Material* m
   // software rasteriser compiles afresh at every start.
   ShaderProgram* program =
       material && material->shader() ? material->shader()->program(ShaderVariant::Default) : nullptr;
-  if (program == nullptr) program = (material ? effectFallback() : copyShader()).program(ShaderVariant::Default);
+  if (program == nullptr)
+    program = (material ? effectFallback() : copyShader()).program(ShaderVariant::Default);
   if (program == nullptr) return;
   destination.bind();
   GpuContext::setDepth(false, false);

@@ -21,12 +21,14 @@ std::vector<std::uint8_t> halveRgba8(const std::uint8_t* rgba, int width, int he
       for (int sy = y0; sy <= y1; ++sy)
         for (int sx = x0; sx <= x1; ++sx) {
           const std::uint8_t* p = rgba + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) +
-                                          static_cast<std::size_t>(sx)) * 4;
+                                          static_cast<std::size_t>(sx)) *
+                                             4;
           for (int c = 0; c < 4; ++c) sum[c] += p[c];
           ++count;
         }
-      std::uint8_t* q = out.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                      static_cast<std::size_t>(x)) * 4;
+      std::uint8_t* q =
+          out.data() +
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
       for (int c = 0; c < 4; ++c) q[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
     }
   }

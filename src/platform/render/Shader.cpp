@@ -57,21 +57,31 @@ ShaderProgram* Shader::program(ShaderVariant variant) {
     // A new context: programs of the old one are gone with it.
     for (auto& p : m_programs) p.reset();
     m_generation = GpuContext::generation();
-    m_failed = false;
-    std::string error;
-    m_programs[0] = ShaderProgram::build(m_source, "", error);
-    if (m_programs[0] && m_vertexLit)
-      m_programs[1] = ShaderProgram::build(m_source, "#define VERTEX_LIT 1\n", error);
-    if (!m_programs[0] || (m_vertexLit && !m_programs[1])) {
-      m_failed = true;
-      for (auto& p : m_programs) p.reset();
-      log::error("shader '" + m_name + "' (" + m_label + ") does not compile; drawing magenta instead:\n" +
-                 error);
-    }
+    m_programs[0] = build("", "");
+    m_failed = m_programs[0] == nullptr;
+    m_vertexLitFailed = false;
   }
   if (m_failed) return nullptr;
-  if (variant == ShaderVariant::VertexLit && m_programs[1]) return m_programs[1].get();
+  // The vertex-lit program is made the first time a camera draws with it:
+  // most scenes never do, and each program costs the driver time and memory.
+  // Should only it fail, that path draws magenta and the default one stays.
+  if (variant == ShaderVariant::VertexLit && m_vertexLit) {
+    if (!m_programs[1] && !m_vertexLitFailed) {
+      m_programs[1] = build("#define VERTEX_LIT 1\n", " (vertex-lit)");
+      m_vertexLitFailed = m_programs[1] == nullptr;
+    }
+    return m_programs[1].get();
+  }
   return m_programs[0].get();
+}
+
+std::unique_ptr<ShaderProgram> Shader::build(const char* defines, const char* which) {
+  std::string error;
+  auto program = ShaderProgram::build(m_source, defines, error);
+  if (!program)
+    log::error("shader '" + m_name + "'" + which + " (" + m_label +
+               ") does not compile; drawing magenta instead:\n" + error);
+  return program;
 }
 
 }  // namespace engine

@@ -46,20 +46,23 @@ class Shader {
   const std::string& label() const { return m_label; }
   const std::string& source() const { return m_source; }
   bool hasVertexLitVariant() const { return m_vertexLit; }
-  // True once compiling has failed in the current GL context.
+  // True once compiling the default program has failed in the current GL context.
   bool failed() const { return m_failed; }
 
   // --- GL, context required ---
   // The compiled program for the variant (the default one when there is no
-  // vertex-lit variant); null when compiling failed.
+  // vertex-lit variant), compiled on first use; null when compiling failed.
   ShaderProgram* program(ShaderVariant variant);
 
  private:
+  std::unique_ptr<ShaderProgram> build(const char* defines, const char* which);
+
   std::string m_name;
   std::string m_source;
   std::string m_label;
   bool m_vertexLit = false;
   bool m_failed = false;
+  bool m_vertexLitFailed = false;
   std::uint32_t m_generation = 0;
   std::unique_ptr<ShaderProgram> m_programs[2];
 };

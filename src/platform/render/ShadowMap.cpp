@@ -61,7 +61,8 @@ void ShadowMap::fitView(const glm::vec3& lightDirection, const std::array<glm::v
   const float cx = std::floor((lo.x + hi.x) * 0.5f / m_texel) * m_texel;
   const float cy = std::floor((lo.y + hi.y) * 0.5f / m_texel) * m_texel;
   const float half = side * 0.5f + m_texel;  // the snapped square still holds every corner
-  setProjection(view, glm::orthoLH_NO(cx - half, cx + half, cy - half, cy + half, lo.z - casterReach, hi.z + 1.f));
+  setProjection(view,
+                glm::orthoLH_NO(cx - half, cx + half, cy - half, cy + half, lo.z - casterReach, hi.z + 1.f));
 }
 
 void ShadowMap::ensure() {
@@ -69,8 +70,11 @@ void ShadowMap::ensure() {
   m_generation = GpuContext::generation();
   glGenTextures(1, &m_texture);
   GpuContext::bindTexture(GpuContext::kUploadUnit, m_texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m_size, m_size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-               nullptr);
+  // 16 bits of depth: the light's box is at most a few hundred metres deep,
+  // so a step is a few millimetres, well inside the lookup's offset along
+  // the normal; half the memory and bandwidth of 24 bits (stored in 32).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, m_size, m_size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

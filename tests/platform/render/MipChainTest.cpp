@@ -2,8 +2,6 @@
 // above, odd edges folded in, and a chain that reaches 1 x 1 so the
 // texture is complete when sampled minified.
 
-#include "platform/render/MipChain.h"
-
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "RenderTestKit.h"
+#include "platform/render/MipChain.h"
 
 namespace {
 
