@@ -199,9 +199,10 @@ def cylinder(name, role, center, diameter, length, axis="y", variant=0, rot=None
     return obj(name, pos=center, rot=rot, scale=scale, comps=[renderer("cylinder", role, variant, shadows)])
 
 
-def sphere(name, role, center, diameter, variant=0, shadows=True):
+def sphere(name, role, center, diameter, variant=0, shadows=True, mesh="sphere"):
+    """`mesh="sphere_low"` for foliage and far things: a quarter of the triangles."""
     s = diameter if isinstance(diameter, (list, tuple)) else [diameter] * 3
-    return obj(name, pos=center, scale=s, comps=[renderer("sphere", role, variant, shadows)])
+    return obj(name, pos=center, scale=s, comps=[renderer(mesh, role, variant, shadows)])
 
 
 def cone(name, role, center, diameter, height, rot=None, variant=0, shadows=True):
@@ -622,7 +623,8 @@ def tree_template(kind):
     kids = [cylinder("Trunk", "trunk", [0, h * 0.3, 0], 0.35, h * 0.6, shadows=False)]
     if kind == "round":
         d = TREE_ROUND_D
-        kids.append(sphere("Crown", "leaves", [0, h * 0.65 + d * 0.3, 0], [d, d * 0.9, d], variant=0, shadows=False))
+        kids.append(sphere("Crown", "leaves", [0, h * 0.65 + d * 0.3, 0], [d, d * 0.9, d], variant=0, shadows=False,
+                           mesh="sphere_low"))
     else:
         d = TREE_CONIFER_D
         kids.append(cone("Crown", "leaves", [0, h * 0.55 + 1.6, 0], d, h * 0.9, variant=1, shadows=False))
@@ -733,7 +735,8 @@ def environment_template():
         a = 2 * math.pi * i / 10 + 0.3
         r = 380
         hills.append(sphere("Hill%d" % i, "grass", [math.sin(a) * r, -8, 90 + math.cos(a) * r],
-                            [rng.range(120, 200), rng.range(40, 70), rng.range(90, 150)], shadows=False))
+                            [rng.range(120, 200), rng.range(40, 70), rng.range(90, 150)], shadows=False,
+                            mesh="sphere_low"))
     town.append(obj("Hills", children=hills))
     root = obj("Envoirment", children=[ground] + town)
     return {"object": root}

@@ -51,8 +51,9 @@ def cylinder(name, material, center, diameter, length, axis="y", shadows=True):
 
 
 def sphere(name, material, center, diameter, shadows=True, active=True):
+    """Small parts: the low sphere (168 triangles) is round enough at their size."""
     s = diameter if isinstance(diameter, (list, tuple)) else [diameter] * 3
-    return obj(name, pos=center, scale=s, active=active, comps=[renderer("sphere", material, shadows)])
+    return obj(name, pos=center, scale=s, active=active, comps=[renderer("sphere_low", material, shadows)])
 
 
 def template(root):

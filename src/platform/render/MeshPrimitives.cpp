@@ -131,14 +131,16 @@ std::shared_ptr<Mesh> cylinder() {
   return b.finish("cylinder");
 }
 
-std::shared_ptr<Mesh> sphere() {
+// Segments around and rings from pole to pole: both multiples of four keep
+// the bounds exactly +-0.5.
+std::shared_ptr<Mesh> sphere(const char* name, int segments, int rings) {
   Builder b;
-  b.grid(24, 16, [](float u, float v) {
+  b.grid(segments, rings, [](float u, float v) {
     float lat = kPi * (v - 0.5f);
     glm::vec3 n = around(u, std::cos(lat), std::sin(lat));
     return MeshVertex{n * 0.5f, n, {u, v}};
   });
-  return b.finish("sphere");
+  return b.finish(name);
 }
 
 std::shared_ptr<Mesh> capsule() {
@@ -191,7 +193,8 @@ std::shared_ptr<Mesh> MeshPrimitives::build(std::string_view name) {
   if (name == "box") return box();
   if (name == "rounded_box") return roundedBox();
   if (name == "cylinder") return cylinder();
-  if (name == "sphere") return sphere();
+  if (name == "sphere") return sphere("sphere", 24, 16);
+  if (name == "sphere_low") return sphere("sphere_low", 12, 8);
   if (name == "capsule") return capsule();
   if (name == "plane") return plane();
   if (name == "cone") return cone();

@@ -3,7 +3,10 @@
 //   "box"          1 x 1 x 1 cube
 //   "rounded_box"  1 x 1 x 1 cube with edges rounded to a 0.1 radius
 //   "cylinder"     radius 0.5, height 2 along Y, capped
-//   "sphere"       diameter 1
+//   "sphere"       diameter 1 (720 triangles)
+//   "sphere_low"   diameter 1 in 168 triangles: foliage, hills, small and
+//                  far things, where a round outline matters less than the
+//                  triangles a cheap phone has to draw
 //   "capsule"      radius 0.5, height 2 along Y (hemispheres included)
 //   "plane"        10 x 10 on XZ facing +Y, 10 x 10 cells, UV 0..1 over it
 //   "cone"         base radius 0.5 at y = -0.5, apex at y = 0.5, capped

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrimitiveCase{"rounded_box", glm::vec3(-0.5f), glm::vec3(0.5f), true, {}},
                       PrimitiveCase{"cylinder", {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true, {}},
                       PrimitiveCase{"sphere", glm::vec3(-0.5f), glm::vec3(0.5f), true, {}},
+                      PrimitiveCase{"sphere_low", glm::vec3(-0.5f), glm::vec3(0.5f), true, {}},
                       PrimitiveCase{"capsule", {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true, {}},
                       PrimitiveCase{"cone", glm::vec3(-0.5f), glm::vec3(0.5f), true, {}},
                       PrimitiveCase{"plane", {-5.f, 0.f, -5.f}, {5.f, 0.f, 5.f}, false, {0.f, 1.f, 0.f}},
