@@ -60,6 +60,25 @@ TEST_F(AppTest, ScreenshotOfTheLastFrame) {
   EXPECT_GT(fs::file_size(shot), 0u);
 }
 
+// The first start paints the UI atlas and makes the sounds; later starts read
+// them from the data folder's cache, and a damaged cache is made again.
+// Each way the menu looks exactly the same.
+TEST_F(AppTest, ALaterStartAndADamagedCacheDrawTheSameMenuAsTheFirst) {
+  auto shot = [&](const char* name) {
+    const fs::path file = m_dir / name;
+    EXPECT_EQ(run("--scene MainMenu --frames 5 --seed 7 --size 320x200 --screenshot '" + file.string() + "'"), 0)
+        << err();
+    return read(name);
+  };
+  const std::string first = shot("first.png");
+  ASSERT_FALSE(first.empty());
+  const fs::path atlas = m_dir / "data" / "cache" / "sprite-atlas.bin";
+  ASSERT_TRUE(fs::exists(atlas));
+  EXPECT_EQ(shot("later.png"), first);
+  fs::resize_file(atlas, fs::file_size(atlas) / 2);
+  EXPECT_EQ(shot("damaged.png"), first);
+}
+
 TEST_F(AppTest, ScriptOutcomesAreExitStatuses) {
   EXPECT_EQ(run("--script '" + fixture("scripts/passing.script") + "'"), 0) << err();
   EXPECT_EQ(run("--script '" + fixture("scripts/failing.script") + "'"), 1);

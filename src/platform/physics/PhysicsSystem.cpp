@@ -96,7 +96,13 @@ PhysicsSystem::PhysicsSystem(Settings settings) : m_settings(settings) {
   }
   m_filter = std::make_unique<PairFilter>();
   m_debugDrawer = std::make_unique<DebugCollector>();
-  m_config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Pools for contact manifolds and pair algorithms, sized for a level (a
+  // few hundred colliders, far fewer touching pairs); past them Bullet
+  // allocates from the heap. Its defaults of 4,096 each kept 3.6 MB.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  m_config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
   m_broadphase = std::make_unique<btDbvtBroadphase>();
   m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();

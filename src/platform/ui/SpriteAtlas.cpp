@@ -49,7 +49,8 @@ const SpriteAtlas& SpriteAtlas::instance() {
 void SpriteAtlas::addPainter(Painter painter) {
   if (painters().built)
     throw std::logic_error(
-        "SpriteAtlas::addPainter after the atlas was built; register painters at start-up, before any sprite is "
+        "SpriteAtlas::addPainter after the atlas was built; register painters at start-up, before any sprite "
+        "is "
         "looked up");
   painters().list.push_back(painter);
 }
@@ -57,9 +58,16 @@ void SpriteAtlas::addPainter(Painter painter) {
 SpriteAtlas::SpriteAtlas() {
   painters().built = true;
   // Painted once per build of the game, then read from the data folder.
-  const std::uint64_t key = AssetCache::key("sprite atlas " + std::to_string(kAtlasWidth) + " " +
-                                            std::to_string(kPadding) + " " + std::to_string(painters().list.size()));
-  if (load(key)) return;
+  m_key = AssetCache::key("sprite atlas " + std::to_string(kAtlasWidth) + " " + std::to_string(kPadding) +
+                          " " + std::to_string(painters().list.size()));
+  if (load(m_key)) return;
+  paint();
+  store(m_key);
+}
+
+SpriteAtlas::SpriteAtlas(PaintOnly) { paint(); }
+
+void SpriteAtlas::paint() {
   {
     SdfPainter t(16, 16);
     t.fill([](glm::vec2) { return -100.f; }, glm::vec4(1.f));
@@ -72,7 +80,6 @@ SpriteAtlas::SpriteAtlas() {
   for (auto& r : running) r.get();
   pack();
   m_white = find("white");
-  store(key);
 }
 
 // Cached form: width, height, pixels, then each sprite's name, rectangle and border.
@@ -102,7 +109,7 @@ struct Reader {
 };
 }  // namespace
 
-void SpriteAtlas::store(std::uint64_t key) const {
+void SpriteAtlas::store(std::uint64_t key) {
   if (!AssetCache::enabled()) return;
   std::vector<std::uint8_t> out;
   out.reserve(m_pixels.size() + 64 * m_sprites.size() + 16);
@@ -122,7 +129,7 @@ void SpriteAtlas::store(std::uint64_t key) const {
       putInt(out, bits);
     }
   }
-  AssetCache::write("sprite-atlas", key, out);
+  m_cached = AssetCache::write("sprite-atlas", key, out);
 }
 
 bool SpriteAtlas::load(std::uint64_t key) {
@@ -132,7 +139,7 @@ bool SpriteAtlas::load(std::uint64_t key) {
   const int w = r.integer(), h = r.integer();
   const std::size_t size = std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0)) * 4;
   if (!r.ok || w <= 0 || h <= 0 || r.at + size > bytes->size()) return false;
-  std::vector<std::uint8_t> pixels(bytes->begin() + std::ptrdiff_t(r.at), bytes->begin() + std::ptrdiff_t(r.at + size));
+  const std::size_t pixelsAt = r.at;
   r.at += size;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
   const int count = r.integer();
@@ -150,10 +157,39 @@ bool SpriteAtlas::load(std::uint64_t key) {
   if (!r.ok || sprites.count("white") == 0) return false;
   m_width = w;
   m_height = h;
-  m_pixels = std::move(pixels);
+  // The pixels stay in the buffer they were read into: no second copy.
+  bytes->erase(bytes->begin(), bytes->begin() + std::ptrdiff_t(pixelsAt));
+  bytes->resize(size);
+  m_pixels = std::move(*bytes);
   m_sprites = std::move(sprites);
   m_white = find("white");
+  m_cached = true;
   return true;
+}
+
+const std::vector<std::uint8_t>& SpriteAtlas::pixels() const {
+  if (!m_released) return m_pixels;
+  m_released = false;
+  if (auto bytes = AssetCache::read("sprite-atlas", m_key)) {
+    const std::size_t size = std::size_t(m_width) * std::size_t(m_height) * 4;
+    Reader r{*bytes};
+    const int w = r.integer(), h = r.integer();
+    if (r.ok && w == m_width && h == m_height && bytes->size() >= 8 + size) {
+      bytes->erase(bytes->begin(), bytes->begin() + 8);
+      bytes->resize(size);
+      m_pixels = std::move(*bytes);
+      return m_pixels;
+    }
+  }
+  log::warning("sprite atlas: the cached pixels could not be read back; painting them again");
+  m_pixels = std::move(SpriteAtlas(PaintOnly{}).m_pixels);
+  return m_pixels;
+}
+
+void SpriteAtlas::releasePixels() const {
+  if (!m_cached || !AssetCache::enabled()) return;
+  m_pixels = {};
+  m_released = true;
 }
 
 void SpriteAtlas::add(const std::string& name, const SdfPainter& tile, glm::vec4 border) {
@@ -225,12 +261,13 @@ std::vector<std::string> SpriteAtlas::names() const {
 }
 
 bool SpriteAtlas::writePng(const std::filesystem::path& file) const {
-  std::vector<std::uint8_t> straight(m_pixels.size());
-  for (std::size_t i = 0; i < m_pixels.size(); i += 4) {
-    unsigned a = m_pixels[i + 3];
+  const std::vector<std::uint8_t>& premultiplied = pixels();
+  std::vector<std::uint8_t> straight(premultiplied.size());
+  for (std::size_t i = 0; i < premultiplied.size(); i += 4) {
+    unsigned a = premultiplied[i + 3];
     for (int k = 0; k < 3; ++k)
       straight[i + k] =
-          a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (m_pixels[i + k] * 255u + a / 2) / a));
+          a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (premultiplied[i + k] * 255u + a / 2) / a));
     straight[i + 3] = static_cast<std::uint8_t>(a);
   }
   return stbi_write_png(file.c_str(), m_width, m_height, 4, straight.data(), m_width * 4) != 0;

@@ -32,8 +32,12 @@ class SpriteAtlas {
 
   int width() const { return m_width; }
   int height() const { return m_height; }
-  // Premultiplied RGBA, row 0 at the top.
-  const std::vector<std::uint8_t>& pixels() const { return m_pixels; }
+  // Premultiplied RGBA, row 0 at the top. After releasePixels() the next
+  // call reads them back from the cache (or paints them again).
+  const std::vector<std::uint8_t>& pixels() const;
+  // Drops the CPU copy once the GPU has its own (5-6 MB), when the cache
+  // can give it back; a new GL context is the only later reader.
+  void releasePixels() const;
   std::shared_ptr<Sprite> find(const std::string& name) const;
   std::vector<std::string> names() const;
   // The plain white sprite, for untextured rectangles.
@@ -46,10 +50,13 @@ class SpriteAtlas {
 
  private:
   SpriteAtlas();
+  struct PaintOnly {};
+  explicit SpriteAtlas(PaintOnly);  // painted, not cached: the pixels read back when the cache fails
+  void paint();
   void pack();
   // The generated-content cache (engine::AssetCache).
   bool load(std::uint64_t key);
-  void store(std::uint64_t key) const;
+  void store(std::uint64_t key);
 
   struct Pending {
     std::string name;
@@ -61,7 +68,10 @@ class SpriteAtlas {
   std::vector<Pending> m_pending;
   int m_width = 0;
   int m_height = 0;
-  std::vector<std::uint8_t> m_pixels;
+  std::uint64_t m_key = 0;
+  bool m_cached = false;  // the cache holds these very pixels
+  mutable std::vector<std::uint8_t> m_pixels;
+  mutable bool m_released = false;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> m_sprites;
   std::shared_ptr<Sprite> m_white;
 };

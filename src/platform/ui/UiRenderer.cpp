@@ -124,6 +124,7 @@ unsigned UiRenderer::atlasTexture() {
   glGenTextures(1, &m_atlas);
   glBindTexture(GL_TEXTURE_2D, m_atlas);
   uploadRgba8WithMipmaps(atlas.width(), atlas.height(), atlas.pixels().data(), 2);
+  atlas.releasePixels();  // the GPU has them now
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
