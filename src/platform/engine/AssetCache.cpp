@@ -108,16 +108,20 @@ std::optional<std::vector<std::uint8_t>> AssetCache::read(std::string_view kind,
   if (!in) return std::nullopt;
   const std::streamoff length = in.tellg();
   if (length < 32) return std::nullopt;
-  std::vector<std::uint8_t> file(static_cast<std::size_t>(length));
   in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(file.data()), length)) return std::nullopt;
-  // magic, key, size, payload, checksum of the payload
-  if (file.size() < 32 || std::memcmp(file.data(), kMagic, 8) != 0) return std::nullopt;
-  if (get64(file.data() + 8) != key) return std::nullopt;
-  const std::uint64_t size = get64(file.data() + 16);
-  if (size != file.size() - 32) return std::nullopt;
-  std::vector<std::uint8_t> payload(file.begin() + 24, file.end() - 8);
-  if (checksum(payload) != get64(file.data() + file.size() - 8)) return std::nullopt;
+  // magic, key, size, payload, checksum of the payload; the payload is read
+  // straight into what is returned (the atlas is megabytes: no second copy).
+  std::uint8_t head[24];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+  if (std::memcmp(head, kMagic, 8) != 0 || get64(head + 8) != key) return std::nullopt;
+  const std::uint64_t size = get64(head + 16);
+  if (size != static_cast<std::uint64_t>(length) - 32) return std::nullopt;
+  std::vector<std::uint8_t> payload(static_cast<std::size_t>(size));
+  std::uint8_t sum[8];
+  if (!in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(size)) ||
+      !in.read(reinterpret_cast<char*>(sum), sizeof sum))
+    return std::nullopt;
+  if (checksum(payload) != get64(sum)) return std::nullopt;
   return payload;
 }
 

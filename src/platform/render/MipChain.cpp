@@ -9,6 +9,18 @@ namespace engine {
 std::vector<std::uint8_t> halveRgba8(const std::uint8_t* rgba, int width, int height) {
   const int w = std::max(1, width / 2), h = std::max(1, height / 2);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  if (width % 2 == 0 && height % 2 == 0) {  // the usual case: every texel is a 2 x 2 block
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::uint8_t* q = out.data();
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* a = rgba + static_cast<std::size_t>(2 * y) * row;
+      const std::uint8_t* b = a + row;
+      for (int x = 0; x < w; ++x, a += 8, b += 8, q += 4)
+        for (int c = 0; c < 4; ++c)
+          q[c] = static_cast<std::uint8_t>((unsigned(a[c]) + a[c + 4] + b[c] + b[c + 4] + 2) / 4);
+    }
+    return out;
+  }
   for (int y = 0; y < h; ++y) {
     // Source rows and columns this texel covers: two, three at an odd far edge, one on a 1-wide side.
     const int y0 = std::min(2 * y, height - 1);
