@@ -25,6 +25,10 @@ struct QualityPreset {
   bool shadows = true;
   int shadowMapSize = 2048;    // texels each way
   float shadowDistance = 60.f; // metres from the camera that shadows cover
+  // How the smaller 3D image is stretched over the screen: filtered, or each
+  // pixel as a block (crisp at half scale, and half the cost of the filtered
+  // copy on a software rasteriser).
+  bool smoothUpscale = true;
 
   static const std::array<QualityPreset, 3>& all();
   static const QualityPreset& of(Level level);

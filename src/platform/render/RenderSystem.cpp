@@ -45,7 +45,8 @@ Camera* mainCamera(const std::vector<Camera*>& cameras) {
 }
 
 // The eight corners of a camera's view between two distances.
-std::array<glm::vec3, 8> sliceCorners(const Camera& camera, float aspect, float nearDistance, float farDistance) {
+std::array<glm::vec3, 8> sliceCorners(const Camera& camera, float aspect, float nearDistance,
+                                      float farDistance) {
   const glm::mat4 proj =
       glm::perspectiveLH_NO(glm::radians(camera.fieldOfView()), aspect, nearDistance, farDistance);
   const glm::mat4 inverse = glm::inverse(proj * camera.viewMatrix());
@@ -63,6 +64,7 @@ std::array<glm::vec3, 8> sliceCorners(const Camera& camera, float aspect, float 
 RenderSystem::Settings RenderSystem::Settings::from(const QualityPreset& preset, Settings base) {
   Settings s = base;
   s.renderScale = preset.renderScale;
+  s.smoothUpscale = preset.smoothUpscale;
   s.shadows = preset.shadows;
   s.shadowMapSize = preset.shadowMapSize;
   s.shadowDistance = preset.shadowDistance;
@@ -173,7 +175,10 @@ void RenderSystem::render(World& world) {
   if (m_settings.renderScale < 1.f) {
     const int w = std::max(1, static_cast<int>(std::lround(float(size.x) * m_settings.renderScale)));
     const int h = std::max(1, static_cast<int>(std::lround(float(size.y) * m_settings.renderScale)));
-    if (!m_scaled) m_scaled = std::make_shared<RenderTexture>("scaled view", w, h);
+    if (!m_scaled || m_scaledSmooth != m_settings.smoothUpscale) {
+      m_scaled = std::make_shared<RenderTexture>("scaled view", w, h, m_settings.smoothUpscale);
+      m_scaledSmooth = m_settings.smoothUpscale;
+    }
     m_scaled->resize(w, h);
     m_sceneTarget = m_scaled.get();
   }
@@ -206,11 +211,13 @@ void RenderSystem::renderShadowMap(World& world, const Light& light, const Camer
   if (focusCamera != nullptr) {
     const float aspect = aspectOf(*focusCamera);
     const float nearDistance = focusCamera->nearClip();
-    const float farDistance = std::max(nearDistance * 2.f, std::min(focusCamera->farClip(), m_settings.shadowDistance));
+    const float farDistance =
+        std::max(nearDistance * 2.f, std::min(focusCamera->farClip(), m_settings.shadowDistance));
     m_shadowMap->fitView(lightDirection, sliceCorners(*focusCamera, aspect, nearDistance, farDistance),
                          m_settings.shadowCasterReach);
-    viewSlice = glm::perspectiveLH_NO(glm::radians(focusCamera->fieldOfView()), aspect, nearDistance, farDistance) *
-                focusCamera->viewMatrix();
+    viewSlice =
+        glm::perspectiveLH_NO(glm::radians(focusCamera->fieldOfView()), aspect, nearDistance, farDistance) *
+        focusCamera->viewMatrix();
   } else {
     m_shadowMap->fit(lightDirection, glm::vec3(0.f), m_settings.shadowDistance * 0.5f,
                      m_settings.shadowDistance + m_settings.shadowCasterReach);
@@ -241,7 +248,8 @@ void RenderSystem::renderShadowMap(World& world, const Light& light, const Camer
     ++m_stats.shadowDrawCalls;
     m_stats.shadowCasters += b.renderers;
   }
-  if (const StaticBatcher::Batch& g = m_batcher.movingCasters(); g.renderers > 0 && visible(g.centre, g.radius)) {
+  if (const StaticBatcher::Batch& g = m_batcher.movingCasters();
+      g.renderers > 0 && visible(g.centre, g.radius)) {
     glUniformMatrix4fv(caster->uniforms().model, 1, GL_FALSE, glm::value_ptr(g.world));
     g.mesh->draw();
     ++m_stats.shadowDrawCalls;
@@ -389,7 +397,8 @@ void RenderSystem::renderCamera(World& world, Camera& camera, const Light* light
     const glm::mat4& m = *item.world;
     if (u.model >= 0) glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(m));
     if (u.normalMatrix >= 0) {
-      glm::mat3 normal = item.world == &DrawList::identity() ? glm::mat3(1.f) : glm::transpose(glm::inverse(glm::mat3(m)));
+      glm::mat3 normal =
+          item.world == &DrawList::identity() ? glm::mat3(1.f) : glm::transpose(glm::inverse(glm::mat3(m)));
       glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
     }
     if (u.shadowStrength >= 0) {
@@ -406,8 +415,7 @@ void RenderSystem::renderCamera(World& world, Camera& camera, const Light* light
   }
   if (!skyDrawn) drawSky(viewProj, env);
 
-  if (isMain && !m_debugLines.empty())
-    m_lines->draw(m_debugLines, viewProj);
+  if (isMain && !m_debugLines.empty()) m_lines->draw(m_debugLines, viewProj);
 
   if (texture) {
     runImageEffects(world, camera, *texture);

@@ -60,6 +60,7 @@ class RenderSystem : public System {
   // The quality preset's values (see QualityPreset.h) and the renderer's own.
   struct Settings {
     float renderScale = 1.f;       // of the screen cameras' pixels, each way (0.25..1)
+    bool smoothUpscale = true;     // below scale 1: filtered, or each pixel as a block
     bool shadows = true;           // off: no shadow pass, whatever the light says
     int shadowMapSize = 2048;      // the one size of the shadow map, texels each way
     float shadowDistance = 60.f;   // metres of the main view that shadows cover
@@ -136,6 +137,7 @@ class RenderSystem : public System {
   std::shared_ptr<Shader> m_skyShader;
   std::shared_ptr<RenderTexture> m_effectSource;
   std::shared_ptr<RenderTexture> m_scaled;  // the screen cameras' image below render scale 1
+  bool m_scaledSmooth = true;
   StaticBatcher m_batcher;
   RenderTarget m_screen;        // the whole default framebuffer
   RenderTarget m_cameraScreen;  // one camera's rectangle of it

@@ -35,9 +35,9 @@ std::shared_ptr<RenderTexture> RenderTexture::findByName(const std::string& name
 
 void RenderTexture::clearCache() { cache().clear(); }
 
-RenderTexture::RenderTexture(std::string name, int width, int height) : m_name(std::move(name)) {
+RenderTexture::RenderTexture(std::string name, int width, int height, bool smooth) : m_name(std::move(name)) {
   checkSize(m_name, width, height);
-  m_color = Texture::gpuOnly("rt:" + m_name, width, height);
+  m_color = Texture::gpuOnly("rt:" + m_name, width, height, smooth);
   m_rect = glm::ivec4(0, 0, width, height);
 }
 

@@ -25,8 +25,9 @@ class RenderTexture : public RenderTarget {
   static std::shared_ptr<RenderTexture> findByName(const std::string& name);
   static void clearCache();
 
-  // Throws std::invalid_argument for a size below 1 or above 8192.
-  RenderTexture(std::string name, int width, int height);
+  // Throws std::invalid_argument for a size below 1 or above 8192. Sampled
+  // with linear filtering, or the nearest texel when `smooth` is false.
+  RenderTexture(std::string name, int width, int height, bool smooth = true);
   ~RenderTexture() override;
 
   const std::string& name() const { return m_name; }

@@ -87,9 +87,9 @@ Texture::Texture(std::string name, int width, int height, std::vector<std::uint8
   setPixels(width, height, std::move(rgba));
 }
 
-std::shared_ptr<Texture> Texture::gpuOnly(std::string name, int width, int height) {
+std::shared_ptr<Texture> Texture::gpuOnly(std::string name, int width, int height, bool smooth) {
   auto t = std::make_shared<Texture>(std::move(name), 1, 1, std::vector<std::uint8_t>(4, 0),
-                                     Options{false, true, false});
+                                     Options{false, smooth, false});
   t->m_gpuOnly = true;
   t->m_pixels.clear();
   t->resize(width, height);

@@ -35,7 +35,8 @@ class Texture {
   Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
       : Texture(std::move(name), width, height, std::move(rgba), Options{}) {}
   // Pixels that exist only on the GPU: the colour of a render texture.
-  static std::shared_ptr<Texture> gpuOnly(std::string name, int width, int height);
+  // `smooth` false samples the nearest texel (no filtering).
+  static std::shared_ptr<Texture> gpuOnly(std::string name, int width, int height, bool smooth = true);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -138,13 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"moved", [](engine::World& w) { w.find("Props/P3")->setPosition(glm::vec3(-1.f, 2.f, 6.f)); }},
         Change{"repainted",
                [](engine::World& w) {
-                 w.find("Props/P0")->getComponentPtr<engine::MeshRenderer>()->material()->setColor(
-                     glm::vec4(0.1f, 0.3f, 1.f, 1.f));
+                 w.find("Props/P0")
+                     ->getComponentPtr<engine::MeshRenderer>()
+                     ->material()
+                     ->setColor(glm::vec4(0.1f, 0.3f, 1.f, 1.f));
                }},
         Change{"shared colour changed",
                [](engine::World& w) {
-                 w.find("Props/P1")->getComponentPtr<engine::MeshRenderer>()->sharedMaterial()->setColor(
-                     glm::vec4(0.2f, 0.9f, 0.2f, 1.f));
+                 w.find("Props/P1")
+                     ->getComponentPtr<engine::MeshRenderer>()
+                     ->sharedMaterial()
+                     ->setColor(glm::vec4(0.2f, 0.9f, 0.2f, 1.f));
                }},
         Change{"removed", [](engine::World& w) { w.destroy(*w.find("Props/P6")); }},
         Change{"model driven off",
@@ -279,7 +284,21 @@ TEST_F(DrawCallTest, BelowRenderScaleOneTheViewIsStretchedOverTheWholeScreen) {
   for (int x : {0, full.width - 1})
     for (int y : {0, full.height - 1})
       for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(rendertest::pixel(full, x, y)[c], rendertest::pixel(scaled, x, y)[c], 40) << x << "," << y;
+        EXPECT_NEAR(rendertest::pixel(full, x, y)[c], rendertest::pixel(scaled, x, y)[c], 40)
+            << x << "," << y;
+
+  // Unfiltered, each pixel of the half-size image covers a 2 x 2 block of the screen.
+  half.smoothUpscale = false;
+  renderer->setSettings(half);
+  const PixelImage blocks = frames(1);
+  EXPECT_LT(rendertest::difference(full, blocks), 12.0);
+  int split = 0;
+  for (int y = 0; y + 1 < blocks.height; y += 2)
+    for (int x = 0; x + 1 < blocks.width; x += 2)
+      for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
+        split +=
+            std::memcmp(rendertest::pixel(blocks, x, y), rendertest::pixel(blocks, x + dx, y + dy), 3) != 0;
+  EXPECT_EQ(split, 0);
 }
 
 }  // namespace
