@@ -20,9 +20,9 @@ const std::array<QualityPreset, 3>& QualityPreset::all() {
   // Low leaves the software rasteriser on two cores under 16.7 ms a frame;
   // medium keeps a sharp 1024^2 shadow map over the near view.
   static const std::array<QualityPreset, 3> presets = {{
-      {Level::Low, "low", 0.5f, false, 512, 30.f, false},
-      {Level::Medium, "medium", 0.75f, true, 1024, 40.f, true},
-      {Level::High, "high", 1.f, true, 2048, 60.f, true},
+      {Level::Low, "low", 0.5f, false, 512, 30.f, false, false},
+      {Level::Medium, "medium", 0.75f, true, 1024, 40.f, true, true},
+      {Level::High, "high", 1.f, true, 2048, 60.f, true, true},
   }};
   return presets;
 }

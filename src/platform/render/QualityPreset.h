@@ -21,14 +21,17 @@ struct QualityPreset {
 
   Level level = Level::High;
   const char* name = "high";
-  float renderScale = 1.f;     // of the 3D view's pixels, each way: 0.25..1
+  float renderScale = 1.f;  // of the 3D view's pixels, each way: 0.25..1
   bool shadows = true;
-  int shadowMapSize = 2048;    // texels each way
-  float shadowDistance = 60.f; // metres from the camera that shadows cover
+  int shadowMapSize = 2048;     // texels each way
+  float shadowDistance = 60.f;  // metres from the camera that shadows cover
   // How the smaller 3D image is stretched over the screen: filtered, or each
   // pixel as a block (crisp at half scale, and half the cost of the filtered
   // copy on a software rasteriser).
   bool smoothUpscale = true;
+  // Off: the main view is lit per vertex (its vertex-lit path), as the
+  // in-game shadows-off choice does; it has no shadows to look up anyway.
+  bool perPixelLighting = true;
 
   static const std::array<QualityPreset, 3>& all();
   static const QualityPreset& of(Level level);

@@ -65,6 +65,7 @@ RenderSystem::Settings RenderSystem::Settings::from(const QualityPreset& preset,
   Settings s = base;
   s.renderScale = preset.renderScale;
   s.smoothUpscale = preset.smoothUpscale;
+  s.perPixelLighting = preset.perPixelLighting;
   s.shadows = preset.shadows;
   s.shadowMapSize = preset.shadowMapSize;
   s.shadowDistance = preset.shadowDistance;
@@ -167,7 +168,7 @@ void RenderSystem::render(World& world) {
   bool shadows = false;
   if (m_settings.shadows && light != nullptr && light->shadowStrength() > 0.f)
     for (Camera* c : m_cameras)
-      if (c->renderingPath() == RenderingPath::Default) shadows = true;
+      if (m_settings.perPixelLighting && c->renderingPath() == RenderingPath::Default) shadows = true;
   if (shadows) renderShadowMap(world, *light, mainCamera(m_cameras));
 
   // Below scale 1 the screen cameras draw into a smaller image of the screen.
@@ -351,7 +352,7 @@ void RenderSystem::renderCamera(World& world, Camera& camera, const Light* light
   }
   if (partial) glDisable(GL_SCISSOR_TEST);
 
-  const bool vertexLit = camera.renderingPath() == RenderingPath::VertexLit;
+  const bool vertexLit = camera.renderingPath() == RenderingPath::VertexLit || !m_settings.perPixelLighting;
   ++m_cameraStamp;
   CameraUniforms& c = m_camera;
   c.viewProj = viewProj;

@@ -59,25 +59,26 @@ class RenderSystem : public System {
  public:
   // The quality preset's values (see QualityPreset.h) and the renderer's own.
   struct Settings {
-    float renderScale = 1.f;       // of the screen cameras' pixels, each way (0.25..1)
-    bool smoothUpscale = true;     // below scale 1: filtered, or each pixel as a block
-    bool shadows = true;           // off: no shadow pass, whatever the light says
-    int shadowMapSize = 2048;      // the one size of the shadow map, texels each way
-    float shadowDistance = 60.f;   // metres of the main view that shadows cover
+    float renderScale = 1.f;         // of the screen cameras' pixels, each way (0.25..1)
+    bool smoothUpscale = true;       // below scale 1: filtered, or each pixel as a block
+    bool perPixelLighting = true;    // off: every camera draws on the vertex-lit path
+    bool shadows = true;             // off: no shadow pass, whatever the light says
+    int shadowMapSize = 2048;        // the one size of the shadow map, texels each way
+    float shadowDistance = 60.f;     // metres of the main view that shadows cover
     float shadowCasterReach = 50.f;  // metres towards the light a caster may stand
-    bool culling = true;           // off draws everything (the reference for culling)
-    bool mergeStatic = true;       // merge still level geometry (StaticBatcher.h)
-    int modelParts = 16;           // parts a moving model needs to be merged on its own
+    bool culling = true;             // off draws everything (the reference for culling)
+    bool mergeStatic = true;         // merge still level geometry (StaticBatcher.h)
+    int modelParts = 16;             // parts a moving model needs to be merged on its own
 
     // `base` with the preset's values.
     static Settings from(const QualityPreset& preset, Settings base);
   };
   struct FrameStats {
     int cameras = 0;
-    int drawCalls = 0;        // every view, main and render-texture cameras
-    int mainDrawCalls = 0;    // the main camera's view alone
+    int drawCalls = 0;      // every view, main and render-texture cameras
+    int mainDrawCalls = 0;  // the main camera's view alone
     long long triangles = 0;
-    int shadowCasters = 0;    // objects whose shadows were drawn
+    int shadowCasters = 0;  // objects whose shadows were drawn
     int shadowDrawCalls = 0;
     int mergedRenderers = 0;  // renderers drawn as part of merged meshes
   };
@@ -139,8 +140,8 @@ class RenderSystem : public System {
   std::shared_ptr<RenderTexture> m_scaled;  // the screen cameras' image below render scale 1
   bool m_scaledSmooth = true;
   StaticBatcher m_batcher;
-  RenderTarget m_screen;        // the whole default framebuffer
-  RenderTarget m_cameraScreen;  // one camera's rectangle of it
+  RenderTarget m_screen;                    // the whole default framebuffer
+  RenderTarget m_cameraScreen;              // one camera's rectangle of it
   RenderTarget* m_sceneTarget = &m_screen;  // where screen cameras draw this frame
   std::vector<Camera*> m_cameras;
   DrawList m_drawList;

@@ -272,6 +272,22 @@ TEST_F(DrawCallTest, TheShadowMapHasTheSizeOfTheSettingAndFollowsTheQualityPrese
   }
 }
 
+TEST_F(DrawCallTest, WithoutPerPixelLightingTheViewIsTheVertexLitOne) {
+  RenderSystem::Settings s = with(true, true);
+  s.shadows = false;  // as the low preset: the vertex-lit path has none
+  start(s);
+  const PixelImage perPixel = frames(2);
+  auto camera = object("Cam").getComponent<engine::Camera>();
+  camera->setRenderingPath(engine::RenderingPath::VertexLit);
+  const PixelImage vertexLit = frames(1);
+  camera->setRenderingPath(engine::RenderingPath::Default);
+  s.perPixelLighting = false;
+  renderer->setSettings(s);
+  const PixelImage setting = frames(1);
+  EXPECT_EQ(setting.rgba, vertexLit.rgba);
+  EXPECT_NE(setting.rgba, perPixel.rgba);
+}
+
 TEST_F(DrawCallTest, BelowRenderScaleOneTheViewIsStretchedOverTheWholeScreen) {
   start(with(true, true));
   const PixelImage full = frames(1);
