@@ -13,9 +13,9 @@
 // run, as a player's is: the first start (which also fills the
 // generated-content cache) is made before timing.
 //
-// BM_PeakMemory2000Frames: five runs of 2,000 frames of the heaviest level
-// with the high preset; the largest resident set of each (its VmHWM),
-// their largest and their spread.
+// BM_PeakMemory2000Frames/preset:N: five runs of 2,000 frames of the
+// heaviest level with one preset (0 low, 1 medium, 2 high); the largest
+// resident set of each (its VmHWM), their largest and their spread.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "BenchKit.h"
+#include "platform/render/QualityPreset.h"
 
 namespace {
 
@@ -41,19 +42,22 @@ fs::path dataDir(const char* name) {
 }
 
 // A config file that fixes the preset, so every run draws the same.
-fs::path highConfig() {
-  const fs::path file = fs::temp_directory_path() / ("busgame-bench-high-" + std::to_string(::getpid()) + ".json");
+fs::path presetConfig(const std::string& preset) {
+  const fs::path file =
+      fs::temp_directory_path() / ("busgame-bench-" + preset + "-" + std::to_string(::getpid()) + ".json");
   std::ifstream in(std::string(BUSGAME_SOURCE_DIR) + "/assets/config/default.json");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string from = "\"quality\": \"auto\"";
-  if (auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), "\"quality\": \"high\"");
+  if (auto at = text.find(from); at != std::string::npos)
+    text.replace(at, from.size(), "\"quality\": \"" + preset + "\"");
   std::ofstream(file) << text;
   return file;
 }
 
-std::vector<std::string> game(const fs::path& data, const std::vector<std::string>& more) {
-  std::vector<std::string> a = {BUSGAME_BINARY, "--headless", "--data-dir", data.string(), "--config",
-                                highConfig().string()};
+std::vector<std::string> game(const fs::path& data, const std::vector<std::string>& more,
+                              const std::string& preset = "high") {
+  std::vector<std::string> a = {BUSGAME_BINARY, "--headless", "--data-dir",
+                                data.string(),  "--config",   presetConfig(preset).string()};
   a.insert(a.end(), more.begin(), more.end());
   return a;
 }
@@ -104,7 +108,9 @@ void BM_PeakMemory2000Frames(benchmark::State& state) {
   const fs::path data = dataDir("memory");
   fs::remove_all(data);
   const std::string level = std::to_string(bench::heaviestLevel());
-  const auto args = game(data, {"--scene", "GamePlay", "--level", level, "--frames", "2000"});
+  const std::string preset =
+      engine::QualityPreset::of(static_cast<engine::QualityPreset::Level>(state.range(0))).name;
+  const auto args = game(data, {"--scene", "GamePlay", "--level", level, "--frames", "2000"}, preset);
   std::vector<double> peaks;
   for (auto _ : state) {
     for (int i = 0; i < 5; ++i) {
@@ -120,9 +126,15 @@ void BM_PeakMemory2000Frames(benchmark::State& state) {
   state.counters["peak_MB_max"] = *hi;
   state.counters["peak_MB_min"] = *lo;
   state.counters["spread_percent"] = 100.0 * (*hi - *lo) / *lo;
-  state.SetLabel("level index " + level);
+  state.SetLabel(preset + ", level index " + level);
   fs::remove_all(data);
 }
-BENCHMARK(BM_PeakMemory2000Frames)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PeakMemory2000Frames)
+    ->ArgName("preset")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
