@@ -67,7 +67,7 @@ ShaderProgram* Shader::program(ShaderVariant variant) {
   // Should only it fail, that path draws magenta and the default one stays.
   if (variant == ShaderVariant::VertexLit && m_vertexLit) {
     if (!m_programs[1] && !m_vertexLitFailed) {
-      m_programs[1] = build("#define VERTEX_LIT 1\n", " (vertex-lit)");
+      m_programs[1] = build("#define VERTEX_LIT 1\n", " on its vertex-lit path");
       m_vertexLitFailed = m_programs[1] == nullptr;
     }
     return m_programs[1].get();
@@ -79,8 +79,8 @@ std::unique_ptr<ShaderProgram> Shader::build(const char* defines, const char* wh
   std::string error;
   auto program = ShaderProgram::build(m_source, defines, error);
   if (!program)
-    log::error("shader '" + m_name + "'" + which + " (" + m_label +
-               ") does not compile; drawing magenta instead:\n" + error);
+    log::error("shader '" + m_name + "' (" + m_label + ") does not compile" + which +
+               "; drawing magenta instead:\n" + error);
   return program;
 }
 

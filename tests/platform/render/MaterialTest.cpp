@@ -5,14 +5,15 @@
 #include <string>
 
 #include "RenderTestKit.h"
+#include "TempDir.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
+#include "platform/render/GpuContext.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
-#include "TempDir.h"
 
 namespace {
 
@@ -192,6 +193,41 @@ TEST(TextureTest, FilesLoadBottomRowFirstAndGeneratedTexturesTile) {
   }
   engine::RenderAssets::setRoot(std::string(BUSGAME_SOURCE_DIR) + "/assets");
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The vertex-lit program is compiled when first asked for, and a fault in
+// that path alone leaves the default program drawing.
+TEST(ShaderTest, TheVertexLitProgramIsMadeOnFirstUseAndItsFaultSparesTheDefault) {
+  REQUIRE_GL();
+  engine::GpuContext::begin();  // as a renderer does for its frame
+  engine::log::Capture log;
+  auto shader = engine::Shader::fromSource("half broken", R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 a_position;
+void main() { gl_Position = vec4(a_position, 1.0); }
+#endif
+#ifdef FRAGMENT
+out vec4 fragColor;
+#ifdef VERTEX_LIT
+void main() { fragColor = no_such_value; }
+#else
+void main() { fragColor = vec4(1.0); }
+#endif
+#endif
+)",
+                                           "test source");
+  EXPECT_NE(shader->program(engine::ShaderVariant::Default), nullptr);
+  EXPECT_FALSE(log.contains("does not compile"));
+  for (int ask = 0; ask < 2; ++ask) EXPECT_EQ(shader->program(engine::ShaderVariant::VertexLit), nullptr);
+  EXPECT_EQ(log.count("shader 'half broken' (test source) does not compile on its vertex-lit path"), 1u);
+  EXPECT_NE(shader->program(engine::ShaderVariant::Default), nullptr);
+  EXPECT_FALSE(shader->failed());
+  shader.reset();
+  engine::GpuContext::end();
 }
 
 }  // namespace
