@@ -383,6 +383,10 @@ void StaticBatcher::add(const std::vector<Renderer*>& renderers, const std::vect
     for (std::size_t i = first; i < batches.size(); ++i) {
       Batch& b = batches[i];
       Building& from = build[i - first];
+      // Grown by appending: give back the spare capacity (up to half again)
+      // before the mesh keeps them for the level's life.
+      from.vertices.shrink_to_fit();
+      from.indices.shrink_to_fit();
       b.allIndices = from.indices;
       b.mesh = std::make_unique<Mesh>(std::string(label) + " " + std::to_string(i), std::move(from.vertices),
                                       std::move(from.indices));
