@@ -189,6 +189,10 @@ int App::start() {
   wo.fullscreen = m_cl.fullscreen;
   wo.width = m_config.windowWidth;
   wo.height = m_config.windowHeight;
+  // The store first: a preset already chosen (or named by the config file)
+  // below render scale 1 needs no depth buffer on the screen.
+  engine::Prefs::open(m_dataDir);
+  if (auto level = knownQuality()) wo.depthBuffer = engine::QualityPreset::of(*level).renderScale >= 1.f;
   try {
     m_window = std::make_unique<Window>(wo);
   } catch (const WindowError& e) {
@@ -198,7 +202,6 @@ int App::start() {
   if (!m_cl.headless)
     engine::Application::setUrlHandler([](const std::string& url) { SDL_OpenURL(url.c_str()); });
 
-  engine::Prefs::open(m_dataDir);
   // Generated art, sounds and textures are made once per build, then read from here.
   engine::AssetCache::setFolder(m_dataDir / "cache");
   analytics::Analytics::open(m_dataDir);
@@ -216,6 +219,14 @@ int App::start() {
     return kExitBadData;
   }
   return kExitOk;
+}
+
+std::optional<engine::QualityPreset::Level> App::knownQuality() const {
+  using engine::QualityPreset;
+  const int stored = engine::Prefs::getInt(keys::QualityLevel);
+  if (stored >= 1 && stored <= static_cast<int>(QualityPreset::all().size()))
+    return static_cast<QualityPreset::Level>(stored - 1);
+  return QualityPreset::parse(m_config.render.quality);  // nothing for "auto": that needs the GL renderer
 }
 
 void App::applyQuality() {

@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Config.h"
+#include "platform/render/QualityPreset.h"
 
 namespace engine {
 class World;
@@ -50,6 +51,9 @@ class App {
   // The picture quality: the player's stored choice, else (first start)
   // the config file's, else one picked for this machine, then stored.
   void applyQuality();
+  // The preset this start will use when it is known before there is a GL
+  // context: stored, or named in the config file.
+  std::optional<engine::QualityPreset::Level> knownQuality() const;
   // Escape and the debug pause, before the script runs; false: quit.
   bool pauseKeys();
   // F1 and F12, after the script ran (scripts may press them too).

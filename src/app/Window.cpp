@@ -12,13 +12,13 @@
 namespace app {
 namespace {
 
-void askForCoreContext() {
+void askForCoreContext(bool depthBuffer) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBuffer ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthBuffer ? 8 : 0);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ Window::Window(const Options& options) : m_headless(options.headless) {
     throw WindowError("cannot open a window: no display was found");
   }
 
-  askForCoreContext();
+  askForCoreContext(options.depthBuffer);
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (m_headless) {
     flags |= SDL_WINDOW_HIDDEN;

@@ -38,6 +38,9 @@ class Window {
     int width = 1280;
     int height = 720;
     std::string title = "Bus Parking";
+    // Off when the 3D view is drawn off-screen anyway (below render scale 1):
+    // the screen's depth buffer would be megabytes never used.
+    bool depthBuffer = true;
   };
 
   // Throws WindowError. Headless, a missing GL context is not an error:

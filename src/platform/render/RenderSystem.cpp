@@ -173,12 +173,14 @@ void RenderSystem::render(World& world) {
 
   // Below scale 1 the screen cameras draw into a smaller image of the screen.
   m_sceneTarget = &m_screen;
-  if (m_settings.renderScale < 1.f) {
+  if (m_settings.renderScale < 1.f || !screenHasDepth()) {
     const int w = std::max(1, static_cast<int>(std::lround(float(size.x) * m_settings.renderScale)));
     const int h = std::max(1, static_cast<int>(std::lround(float(size.y) * m_settings.renderScale)));
-    if (!m_scaled || m_scaledSmooth != m_settings.smoothUpscale) {
-      m_scaled = std::make_shared<RenderTexture>("scaled view", w, h, m_settings.smoothUpscale);
-      m_scaledSmooth = m_settings.smoothUpscale;
+    // At scale 1 (a screen without depth) the copy is texel for texel.
+    const bool smooth = m_settings.smoothUpscale && m_settings.renderScale < 1.f;
+    if (!m_scaled || m_scaledSmooth != smooth) {
+      m_scaled = std::make_shared<RenderTexture>("scaled view", w, h, smooth);
+      m_scaledSmooth = smooth;
     }
     m_scaled->resize(w, h);
     m_sceneTarget = m_scaled.get();
@@ -195,6 +197,18 @@ void RenderSystem::render(World& world) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, size.x, size.y);
   GpuContext::reset();
+}
+
+bool RenderSystem::screenHasDepth() {
+  if (m_screenDepthGeneration != GpuContext::generation()) {
+    m_screenDepthGeneration = GpuContext::generation();
+    GLint type = GL_NONE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    m_screenDepth = type != GL_NONE;
+  }
+  return m_screenDepth;
 }
 
 float RenderSystem::aspectOf(const Camera& camera) const {

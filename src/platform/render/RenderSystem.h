@@ -139,6 +139,11 @@ class RenderSystem : public System {
   std::shared_ptr<RenderTexture> m_effectSource;
   std::shared_ptr<RenderTexture> m_scaled;  // the screen cameras' image below render scale 1
   bool m_scaledSmooth = true;
+  // Whether the screen has a depth buffer (a window made for a preset below
+  // scale 1 has none); without one the 3D view is always drawn off-screen.
+  bool screenHasDepth();
+  bool m_screenDepth = true;
+  std::uint32_t m_screenDepthGeneration = 0;
   StaticBatcher m_batcher;
   RenderTarget m_screen;                    // the whole default framebuffer
   RenderTarget m_cameraScreen;              // one camera's rectangle of it

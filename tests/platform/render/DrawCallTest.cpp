@@ -272,6 +272,28 @@ TEST_F(DrawCallTest, TheShadowMapHasTheSizeOfTheSettingAndFollowsTheQualityPrese
   }
 }
 
+// A screen without a depth buffer still shows the view at scale 1: it is
+// drawn off-screen and copied, and looks as it does on a screen with one.
+TEST(ScreenWithoutDepth, TheViewIsDrawnOffScreenAndLooksTheSame) {
+  REQUIRE_GL();
+  auto draw = [] {
+    rendertest::FixtureAssets assets;
+    engine::World world;
+    auto& renderer = world.addSystem(std::make_unique<RenderSystem>(with(true, true)));
+    world.loadSceneFromText(kStreet, "street.json");
+    for (int i = 0; i < 3; ++i) world.step(1.f / 60.f);
+    return renderer.readPixels();
+  };
+  const PixelImage withDepth = draw();
+  auto& bare = rendertest::GlContext::withoutDepth();
+  if (!bare.ready()) GTEST_SKIP() << "no second GL context: " << bare.why();
+  bare.makeCurrent();
+  const PixelImage without = draw();
+  rendertest::GlContext::get().makeCurrent();
+  ASSERT_EQ(without.rgba.size(), withDepth.rgba.size());
+  EXPECT_LT(differentPixels(withDepth, without), 10);
+}
+
 TEST_F(DrawCallTest, WithoutPerPixelLightingTheViewIsTheVertexLitOne) {
   RenderSystem::Settings s = with(true, true);
   s.shadows = false;  // as the low preset: the vertex-lit path has none

@@ -33,7 +33,13 @@ class GlContext {
   static constexpr int kWidth = 160;
   static constexpr int kHeight = 120;
   static GlContext& get() {
-    static GlContext context;
+    static GlContext context(true);
+    return context;
+  }
+  // A second window whose screen has no depth buffer, as the game makes
+  // for a preset below render scale 1. Make get() current again after use.
+  static GlContext& withoutDepth() {
+    static GlContext context(false);
     return context;
   }
   bool ready() const { return m_context != nullptr; }
@@ -41,7 +47,7 @@ class GlContext {
   void makeCurrent() { SDL_GL_MakeCurrent(m_window, m_context); }
 
  private:
-  GlContext() {
+  explicit GlContext(bool depth) {
     if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       m_why = std::string("no video driver: ") + SDL_GetError();
@@ -51,7 +57,7 @@ class GlContext {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
     m_window = SDL_CreateWindow("render tests", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (m_window == nullptr) {
       m_why = std::string("no window: ") + SDL_GetError();
