@@ -18,7 +18,11 @@ namespace engine {
 
 class FramePacer {
  public:
-  static constexpr int kMaxFramesAhead = 2;
+  // One: the game builds the next frame while the driver draws this one,
+  // which is all the overlap there is to have; a second frame queued behind
+  // it only held another frame's binned triangles (about 9 MB at high on
+  // the heaviest level) and added a frame of input lag.
+  static constexpr int kMaxFramesAhead = 1;
 
   FramePacer() = default;
   ~FramePacer();
