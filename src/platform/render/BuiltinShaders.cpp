@@ -18,16 +18,23 @@ void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 #endif
 )";
 
+// The vertex stage of the full-screen passes: one triangle over the
+// viewport, v_uv running 0..1 across it.
+#define BUSGAME_FULL_SCREEN_VERTEX                                            \
+  "#ifdef VERTEX\n"                                                           \
+  "out vec2 v_uv;\n"                                                          \
+  "void main() {\n"                                                           \
+  "  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n" \
+  "  v_uv = p;\n"                                                             \
+  "  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"                          \
+  "}\n"                                                                       \
+  "#endif\n"
+
 const char* const BuiltinShaders::kEffectFallback = R"(
 #ifdef GL_ES
 precision highp float;
 #endif
-#ifdef VERTEX
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-#endif
+)" BUSGAME_FULL_SCREEN_VERTEX R"(
 #ifdef FRAGMENT
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
@@ -105,14 +112,7 @@ const char* const BuiltinShaders::kCopy = R"(
 precision highp float;
 #endif
 uniform sampler2D _MainTex;
-#ifdef VERTEX
-out vec2 v_uv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  v_uv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-#endif
+)" BUSGAME_FULL_SCREEN_VERTEX R"(
 #ifdef FRAGMENT
 in vec2 v_uv;
 out vec4 fragColor;

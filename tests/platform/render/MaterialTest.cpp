@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
+#include "platform/render/BuiltinShaders.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -227,6 +228,24 @@ void main() { fragColor = vec4(1.0); }
   EXPECT_NE(shader->program(engine::ShaderVariant::Default), nullptr);
   EXPECT_FALSE(shader->failed());
   shader.reset();
+  engine::GpuContext::end();
+}
+
+// The renderer's own shaders are only compiled when first needed (a broken
+// material, an effect's fault): each must compile whenever that is.
+TEST(ShaderTest, EveryBuiltInShaderCompiles) {
+  REQUIRE_GL();
+  engine::GpuContext::begin();
+  engine::log::Capture log;
+  using B = engine::BuiltinShaders;
+  for (auto [name, source] :
+       {std::pair{"fallback", B::kFallback}, std::pair{"effect fallback", B::kEffectFallback},
+        std::pair{"sky", B::kSky}, std::pair{"shadow caster", B::kShadowCaster},
+        std::pair{"lines", B::kLines}, std::pair{"copy", B::kCopy}}) {
+    auto shader = engine::Shader::fromSource(name, source, "built-in");
+    EXPECT_NE(shader->program(engine::ShaderVariant::Default), nullptr) << name;
+    EXPECT_FALSE(log.contains("does not compile")) << name;
+  }
   engine::GpuContext::end();
 }
 
