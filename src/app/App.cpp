@@ -221,25 +221,32 @@ int App::start() {
   return kExitOk;
 }
 
-std::optional<engine::QualityPreset::Level> App::knownQuality() const {
-  using engine::QualityPreset;
+namespace {
+// The player's stored choice, when the store holds one of the presets.
+std::optional<engine::QualityPreset::Level> storedQuality() {
   const int stored = engine::Prefs::getInt(keys::QualityLevel);
-  if (stored >= 1 && stored <= static_cast<int>(QualityPreset::all().size()))
-    return static_cast<QualityPreset::Level>(stored - 1);
-  return QualityPreset::parse(m_config.render.quality);  // nothing for "auto": that needs the GL renderer
+  if (stored >= 1 && stored <= static_cast<int>(engine::QualityPreset::all().size()))
+    return static_cast<engine::QualityPreset::Level>(stored - 1);
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<engine::QualityPreset::Level> App::knownQuality() const {
+  if (auto stored = storedQuality()) return stored;
+  // Nothing for "auto": that pick needs the GL renderer.
+  return engine::QualityPreset::parse(m_config.render.quality);
 }
 
 void App::applyQuality() {
   using engine::QualityPreset;
   auto* renderer = m_world->system<engine::RenderSystem>();
   if (renderer == nullptr) return;  // nothing is drawn in this run
-  const int stored = engine::Prefs::getInt(keys::QualityLevel);
   QualityPreset::Level level = QualityPreset::Level::High;
-  if (stored >= 1 && stored <= static_cast<int>(QualityPreset::all().size())) {
-    level = static_cast<QualityPreset::Level>(stored - 1);
+  if (auto choice = storedQuality()) {
+    level = *choice;
     engine::log::info(std::string("picture quality: ") + QualityPreset::of(level).name + " (stored)");
   } else {
-    if (stored != 0)
+    if (const int stored = engine::Prefs::getInt(keys::QualityLevel); stored != 0)
       engine::log::warning("the stored picture quality " + std::to_string(stored) +
                            " is not 1..3; picking one again");
     const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

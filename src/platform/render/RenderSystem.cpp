@@ -168,7 +168,7 @@ void RenderSystem::render(World& world) {
   bool shadows = false;
   if (m_settings.shadows && light != nullptr && light->shadowStrength() > 0.f)
     for (Camera* c : m_cameras)
-      if (m_settings.perPixelLighting && c->renderingPath() == RenderingPath::Default) shadows = true;
+      if (litPerPixel(*c)) shadows = true;
   if (shadows) renderShadowMap(world, *light, mainCamera(m_cameras));
 
   // Below scale 1 the screen cameras draw into a smaller image of the screen.
@@ -197,6 +197,10 @@ void RenderSystem::render(World& world) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, size.x, size.y);
   GpuContext::reset();
+}
+
+bool RenderSystem::litPerPixel(const Camera& camera) const {
+  return m_settings.perPixelLighting && camera.renderingPath() == RenderingPath::Default;
 }
 
 bool RenderSystem::screenHasDepth() {
@@ -366,7 +370,7 @@ void RenderSystem::renderCamera(World& world, Camera& camera, const Light* light
   }
   if (partial) glDisable(GL_SCISSOR_TEST);
 
-  const bool vertexLit = camera.renderingPath() == RenderingPath::VertexLit || !m_settings.perPixelLighting;
+  const bool vertexLit = !litPerPixel(camera);
   ++m_cameraStamp;
   CameraUniforms& c = m_camera;
   c.viewProj = viewProj;

@@ -142,6 +142,9 @@ class RenderSystem : public System {
   // Whether the screen has a depth buffer (a window made for a preset below
   // scale 1 has none); without one the 3D view is always drawn off-screen.
   bool screenHasDepth();
+  // The camera's own path, unless the settings light every view per vertex;
+  // only a view lit per pixel looks shadows up.
+  bool litPerPixel(const Camera& camera) const;
   bool m_screenDepth = true;
   std::uint32_t m_screenDepthGeneration = 0;
   StaticBatcher m_batcher;

@@ -49,9 +49,8 @@ const SpriteAtlas& SpriteAtlas::instance() {
 void SpriteAtlas::addPainter(Painter painter) {
   if (painters().built)
     throw std::logic_error(
-        "SpriteAtlas::addPainter after the atlas was built; register painters at start-up, before any sprite "
-        "is "
-        "looked up");
+        "SpriteAtlas::addPainter after the atlas was built; register painters at start-up, before any "
+        "sprite is looked up");
   painters().list.push_back(painter);
 }
 
@@ -107,6 +106,13 @@ struct Reader {
     return f;
   }
 };
+
+// The pixels of a cached atlas, kept in the buffer they were read into (megabytes: no second copy).
+std::vector<std::uint8_t> cutPixels(std::vector<std::uint8_t>&& bytes, std::size_t at, std::size_t size) {
+  bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(at));
+  bytes.resize(size);
+  return std::move(bytes);
+}
 }  // namespace
 
 void SpriteAtlas::store(std::uint64_t key) {
@@ -157,10 +163,7 @@ bool SpriteAtlas::load(std::uint64_t key) {
   if (!r.ok || sprites.count("white") == 0) return false;
   m_width = w;
   m_height = h;
-  // The pixels stay in the buffer they were read into: no second copy.
-  bytes->erase(bytes->begin(), bytes->begin() + std::ptrdiff_t(pixelsAt));
-  bytes->resize(size);
-  m_pixels = std::move(*bytes);
+  m_pixels = cutPixels(std::move(*bytes), pixelsAt, size);
   m_sprites = std::move(sprites);
   m_white = find("white");
   m_cached = true;
@@ -174,10 +177,8 @@ const std::vector<std::uint8_t>& SpriteAtlas::pixels() const {
     const std::size_t size = std::size_t(m_width) * std::size_t(m_height) * 4;
     Reader r{*bytes};
     const int w = r.integer(), h = r.integer();
-    if (r.ok && w == m_width && h == m_height && bytes->size() >= 8 + size) {
-      bytes->erase(bytes->begin(), bytes->begin() + 8);
-      bytes->resize(size);
-      m_pixels = std::move(*bytes);
+    if (r.ok && w == m_width && h == m_height && bytes->size() >= r.at + size) {
+      m_pixels = cutPixels(std::move(*bytes), r.at, size);
       return m_pixels;
     }
   }
