@@ -29,6 +29,7 @@
 #include "platform/render/QualityPreset.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/UiSystem.h"
 #include "state/Keys.h"
 
@@ -193,6 +194,12 @@ int App::start() {
   // below render scale 1 needs no depth buffer on the screen.
   engine::Prefs::open(m_dataDir);
   if (auto level = knownQuality()) wo.depthBuffer = engine::QualityPreset::of(*level).renderScale >= 1.f;
+  // Generated art, sounds and textures are made once per build, then read from here.
+  engine::AssetCache::setFolder(m_dataDir / "cache");
+  // Opening the window and its GL driver takes tens of milliseconds on one
+  // thread; the UI atlas (read from that cache, or painted on a first start)
+  // is made meanwhile. The scene's first sprite waits for it if need be.
+  m_atlasReady = std::async(std::launch::async, [] { engine::SpriteAtlas::instance(); });
   try {
     m_window = std::make_unique<Window>(wo);
   } catch (const WindowError& e) {
@@ -202,8 +209,6 @@ int App::start() {
   if (!m_cl.headless)
     engine::Application::setUrlHandler([](const std::string& url) { SDL_OpenURL(url.c_str()); });
 
-  // Generated art, sounds and textures are made once per build, then read from here.
-  engine::AssetCache::setFolder(m_dataDir / "cache");
   analytics::Analytics::open(m_dataDir);
   if (m_cl.level) engine::Prefs::setInt(keys::CurrentLevel, *m_cl.level);
   // The ad networks draw their fill from the run's seed: headless runs without one use 0, so they repeat.

@@ -5,6 +5,7 @@
 // 3 no window could be opened.
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,9 @@ class App {
   std::unique_ptr<Window> m_window;
   std::unique_ptr<engine::World> m_world;
   std::unique_ptr<ScriptRunner> m_script;
+  // The UI atlas, made on a worker while the window opens (a failure there
+  // is met again, and reported, when the scene first asks for a sprite).
+  std::future<void> m_atlasReady;
   long long m_frame = 0;
   bool m_paused = false;
   bool m_stepOnce = false;

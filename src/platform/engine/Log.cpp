@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <mutex>
 
 namespace engine::log {
 namespace {
@@ -9,6 +10,7 @@ namespace {
 constexpr std::size_t kHistoryLimit = 20000;
 
 struct State {
+  std::mutex mutex;  // lines may come from worker threads (the atlas at start-up, painters)
   std::vector<std::string> history;
   std::size_t dropped = 0;
   Capture* capture = nullptr;
@@ -23,6 +25,7 @@ State& state() {
 
 void write(std::string line) {
   State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
   bool quiet = false;
   for (Capture* c = s.capture; c != nullptr; c = c->m_previous) {
     c->m_lines.push_back(line);
@@ -48,10 +51,15 @@ void error(std::string_view line) { write("error: " + std::string(line)); }
 const std::vector<std::string>& history() { return state().history; }
 std::size_t historyStart() { return state().dropped; }
 
-Capture::Capture(bool quiet) : m_quiet(quiet), m_previous(state().capture) { state().capture = this; }
+Capture::Capture(bool quiet) : m_quiet(quiet) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  m_previous = state().capture;
+  state().capture = this;
+}
 
 Capture::~Capture() {
   // Captures nest like scopes.
+  std::lock_guard<std::mutex> lock(state().mutex);
   state().capture = m_previous;
 }
 

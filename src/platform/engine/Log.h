@@ -3,7 +3,8 @@
 // The game's own lines are written exactly as given (tests and scenario
 // scripts read them); engine diagnostics start with "warning: " or "error: ".
 //
-// Main thread only, like the rest of the engine.
+// Lines may be written from any thread (start-up work runs on workers);
+// history() and captures are read on the main thread.
 
 #include <functional>
 #include <string>
@@ -42,7 +43,7 @@ class Capture {
   friend void write(std::string line);
   std::vector<std::string> m_lines;
   bool m_quiet;
-  Capture* m_previous;
+  Capture* m_previous = nullptr;
 };
 
 // The sink all three levels end in.

@@ -47,20 +47,42 @@ std::vector<std::uint8_t> halveRgba8(const std::uint8_t* rgba, int width, int he
   return out;
 }
 
+namespace {
+// Each level of a chain is half the one above, down to 1 x 1.
+bool halvable(int w, int h) { return w > 1 || h > 1; }
+void halve(int& w, int& h) {
+  w = std::max(1, w / 2);
+  h = std::max(1, h / 2);
+}
+}  // namespace
+
+std::vector<std::vector<std::uint8_t>> mipLevelsRgba8(const std::uint8_t* rgba, int width, int height,
+                                                      int maxLevel) {
+  std::vector<std::vector<std::uint8_t>> levels;
+  const std::uint8_t* above = rgba;
+  for (int w = width, h = height; halvable(w, h) && static_cast<int>(levels.size()) < maxLevel;) {
+    levels.push_back(halveRgba8(above, w, h));
+    above = levels.back().data();
+    halve(w, h);
+  }
+  return levels;
+}
+
 void uploadRgba8WithMipmaps(int width, int height, const std::uint8_t* rgba, int maxLevel) {
+  uploadRgba8WithMipmaps(width, height, rgba, mipLevelsRgba8(rgba, width, height, maxLevel));
+}
+
+void uploadRgba8WithMipmaps(int width, int height, const std::uint8_t* rgba,
+                            const std::vector<std::vector<std::uint8_t>>& below) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  std::vector<std::uint8_t> level;
-  const std::uint8_t* above = rgba;
   int w = width, h = height, made = 0;
-  while ((w > 1 || h > 1) && made < maxLevel) {
-    std::vector<std::uint8_t> next = halveRgba8(above, w, h);
-    w = std::max(1, w / 2);
-    h = std::max(1, h / 2);
+  for (const auto& level : below) {
+    if (!halvable(w, h)) break;
+    halve(w, h);
+    if (level.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) break;
     ++made;
-    glTexImage2D(GL_TEXTURE_2D, made, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
-    level = std::move(next);
-    above = level.data();
+    glTexImage2D(GL_TEXTURE_2D, made, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, made);

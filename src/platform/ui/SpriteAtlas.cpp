@@ -8,6 +8,7 @@
 
 #include "platform/engine/AssetCache.h"
 #include "platform/engine/Log.h"
+#include "platform/render/MipChain.h"
 #include "platform/ui/SdfPainter.h"
 #include "platform/ui/Sprite.h"
 
@@ -59,9 +60,11 @@ SpriteAtlas::SpriteAtlas() {
   // Painted once per build of the game, then read from the data folder.
   m_key = AssetCache::key("sprite atlas " + std::to_string(kAtlasWidth) + " " + std::to_string(kPadding) +
                           " " + std::to_string(painters().list.size()));
-  if (load(m_key)) return;
-  paint();
-  store(m_key);
+  if (!load(m_key)) {
+    paint();
+    store(m_key);
+  }
+  m_mips = mipLevelsRgba8(m_pixels.data(), m_width, m_height, kMipLevels);
 }
 
 SpriteAtlas::SpriteAtlas(PaintOnly) { paint(); }
@@ -187,9 +190,15 @@ const std::vector<std::uint8_t>& SpriteAtlas::pixels() const {
   return m_pixels;
 }
 
+const std::vector<std::vector<std::uint8_t>>& SpriteAtlas::mipLevels() const {
+  if (m_mips.empty()) m_mips = mipLevelsRgba8(pixels().data(), m_width, m_height, kMipLevels);
+  return m_mips;
+}
+
 void SpriteAtlas::releasePixels() const {
   if (!m_cached || !AssetCache::enabled()) return;
   m_pixels = {};
+  m_mips = {};
   m_released = true;
 }
 

@@ -2,8 +2,9 @@
 // The one UI atlas: every sprite tile painted by the registered painters,
 // packed into one RGBA image (premultiplied alpha) that the UI renderer
 // uploads once. Game content registers its painters at start-up (addPainter);
-// the atlas is built on first use, on the main thread, running the painters
-// side by side, and the sprites live as long as the process. Once painted,
+// the atlas is built on first use (the app asks for it on a worker thread
+// while the window opens), running the painters side by side, and the
+// sprites live as long as the process. Once painted,
 // the atlas is kept in the generated-content cache (AssetCache.h) and later
 // starts of the same build read it from there. The atlas paints
 // "white" itself, for untextured rectangles.
@@ -30,13 +31,19 @@ class SpriteAtlas {
   // seen, so that is a programmer error (std::logic_error).
   static void addPainter(Painter painter);
 
+  // The UI is drawn at a quarter of its painted size at the least.
+  static constexpr int kMipLevels = 2;
+
   int width() const { return m_width; }
   int height() const { return m_height; }
   // Premultiplied RGBA, row 0 at the top. After releasePixels() the next
   // call reads them back from the cache (or paints them again).
   const std::vector<std::uint8_t>& pixels() const;
-  // Drops the CPU copy once the GPU has its own (5-6 MB), when the cache
-  // can give it back; a new GL context is the only later reader.
+  // The kMipLevels levels below pixels(), made with them (so on whichever
+  // thread first asked for the atlas), and again after releasePixels().
+  const std::vector<std::vector<std::uint8_t>>& mipLevels() const;
+  // Drops the CPU copy and its mip levels once the GPU has its own (7-8 MB),
+  // when the cache can give it back; a new GL context is the only later reader.
   void releasePixels() const;
   std::shared_ptr<Sprite> find(const std::string& name) const;
   std::vector<std::string> names() const;
@@ -71,6 +78,7 @@ class SpriteAtlas {
   std::uint64_t m_key = 0;
   bool m_cached = false;  // the cache holds these very pixels
   mutable std::vector<std::uint8_t> m_pixels;
+  mutable std::vector<std::vector<std::uint8_t>> m_mips;
   mutable bool m_released = false;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> m_sprites;
   std::shared_ptr<Sprite> m_white;

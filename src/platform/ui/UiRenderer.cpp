@@ -123,7 +123,8 @@ unsigned UiRenderer::atlasTexture() {
   const SpriteAtlas& atlas = SpriteAtlas::instance();
   glGenTextures(1, &m_atlas);
   glBindTexture(GL_TEXTURE_2D, m_atlas);
-  uploadRgba8WithMipmaps(atlas.width(), atlas.height(), atlas.pixels().data(), 2);
+  const std::vector<std::uint8_t>& pixels = atlas.pixels();  // read back first after a release
+  uploadRgba8WithMipmaps(atlas.width(), atlas.height(), pixels.data(), atlas.mipLevels());
   atlas.releasePixels();  // the GPU has them now
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -68,6 +68,20 @@ TEST(MipChain, TheChainReachesOneTexelHoldingTheImagesAverage) {
   engine::uploadRgba8WithMipmaps(w, h, image.data(), 2);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &last);
   EXPECT_EQ(last, 2);
+
+  // Levels made ahead (the atlas makes its own off the main thread) give the same chain...
+  std::vector<Pixels> below = engine::mipLevelsRgba8(image.data(), w, h);
+  ASSERT_EQ(below.size(), 6u);
+  engine::uploadRgba8WithMipmaps(w, h, image.data(), below);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &last);
+  EXPECT_EQ(last, 6);
+  glGetTexImage(GL_TEXTURE_2D, 6, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  EXPECT_NEAR(texel[0], 128, 1);
+  // ...and one of the wrong size ends the chain above it rather than being read past its end.
+  below[2].resize(below[2].size() - 4);
+  engine::uploadRgba8WithMipmaps(w, h, image.data(), below);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &last);
+  EXPECT_EQ(last, 2);
   glDeleteTextures(1, &texture);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
