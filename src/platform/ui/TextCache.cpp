@@ -20,6 +20,8 @@ void TextCache::release() {
   for (auto& [key, f] : m_fonts)
     if (f != nullptr) TTF_CloseFont(f);
   m_fonts.clear();
+  m_regularFile = MappedFile();  // after the fonts that read from them
+  m_boldFile = MappedFile();
   if (m_ttfStarted) {
     TTF_Quit();
     m_ttfStarted = false;
@@ -39,7 +41,15 @@ TTF_Font* TextCache::font(bool bold, int pixelSize) {
     m_ttfStarted = true;
   }
   const std::filesystem::path& path = bold ? m_bold : m_regular;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  // The font library reads a glyph's outline when the glyph is first drawn:
+  // from a file, that is a seek and a read each, tens of milliseconds for a
+  // screen's labels. A file that cannot be mapped is opened the usual way,
+  // which reports what is wrong with it.
+  MappedFile& file = bold ? m_boldFile : m_regularFile;
+  if (file.empty()) file = MappedFile(path);
+  TTF_Font* f = file.empty() ? TTF_OpenFont(path.c_str(), pixelSize)
+                             : TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())),
+                                              1, pixelSize);
   if (f == nullptr && !m_fontFailed) {
     log::error("UI text: cannot open the font '" + path.string() + "' (" + TTF_GetError() +
                "); set UiSystem::Settings::fontPath to a TrueType file");

@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/engine/MappedFile.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -55,6 +56,9 @@ class TextCache {
 
   std::filesystem::path m_regular;
   std::filesystem::path m_bold;
+  // Every size of a face reads from one mapping of its file (see font()).
+  MappedFile m_regularFile;
+  MappedFile m_boldFile;
   bool m_ttfStarted = false;
   bool m_fontFailed = false;
   std::map<std::pair<bool, int>, TTF_Font*> m_fonts;
