@@ -198,7 +198,7 @@ int App::start() {
   engine::AssetCache::setFolder(m_dataDir / "cache");
   // Opening the window and its GL driver takes tens of milliseconds on one
   // thread; the UI atlas (read from that cache, or painted on a first start)
-  // is made meanwhile. The scene's first sprite waits for it if need be.
+  // is made meanwhile, and is ready before the first scene loads.
   m_atlasReady = std::async(std::launch::async, [] { engine::SpriteAtlas::instance(); });
   try {
     m_window = std::make_unique<Window>(wo);
@@ -217,6 +217,8 @@ int App::start() {
   applyQuality();
   if (auto* ui = m_world->system<engine::UiSystem>())
     ui->setScreenSize(m_window->size().x, m_window->size().y);
+  // Also the end of the worker's log lines: scripts read the log's history.
+  m_atlasReady.wait();
   try {
     m_world->loadSceneNow(m_cl.scene.empty() ? std::string("0") : m_cl.scene);
   } catch (const engine::DataError& e) {

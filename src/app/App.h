@@ -72,8 +72,9 @@ class App {
   std::unique_ptr<Window> m_window;
   std::unique_ptr<engine::World> m_world;
   std::unique_ptr<ScriptRunner> m_script;
-  // The UI atlas, made on a worker while the window opens (a failure there
-  // is met again, and reported, when the scene first asks for a sprite).
+  // The UI atlas, made on a worker while the window opens and waited for
+  // before the first scene (a failure there is met again, and reported,
+  // when the scene first asks for a sprite).
   std::future<void> m_atlasReady;
   long long m_frame = 0;
   bool m_paused = false;
