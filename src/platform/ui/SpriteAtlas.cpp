@@ -197,9 +197,17 @@ const std::vector<std::vector<std::uint8_t>>& SpriteAtlas::mipLevels() const {
 
 void SpriteAtlas::releasePixels() const {
   if (!m_cached || !AssetCache::enabled()) return;
-  m_pixels = {};
-  m_mips = {};
+  // Swapped out, not assigned "{}": that clears a vector and keeps its
+  // capacity, which here is the whole atlas.
+  std::vector<std::uint8_t>().swap(m_pixels);
+  std::vector<std::vector<std::uint8_t>>().swap(m_mips);
   m_released = true;
+}
+
+std::size_t SpriteAtlas::bytesHeld() const {
+  std::size_t n = m_pixels.capacity();
+  for (const auto& level : m_mips) n += level.capacity();
+  return n;
 }
 
 void SpriteAtlas::add(const std::string& name, const SdfPainter& tile, glm::vec4 border) {

@@ -45,6 +45,8 @@ class SpriteAtlas {
   // Drops the CPU copy and its mip levels once the GPU has its own (7-8 MB),
   // when the cache can give it back; a new GL context is the only later reader.
   void releasePixels() const;
+  // The CPU copy's size in bytes (pixels and mip levels, as allocated).
+  std::size_t bytesHeld() const;
   std::shared_ptr<Sprite> find(const std::string& name) const;
   std::vector<std::string> names() const;
   // The plain white sprite, for untextured rectangles.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
+#include "platform/engine/AssetCache.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Image.h"
@@ -161,6 +164,27 @@ TEST(SpriteAtlasTest, EveryNamedSpriteIsPaintedInsideTheAtlas) {
   }
   EXPECT_TRUE(engine::Sprite::findByName("button_green")->sliced());
   EXPECT_EQ(engine::Sprite::findByName("nothing"), nullptr);
+}
+
+// Once the GPU has the atlas its CPU copy (megabytes) is given back, and
+// read back from the cache whole when a new GL context needs it.
+TEST(SpriteAtlasTest, ReleasedPixelsGiveTheirMemoryBackAndReadBackTheSame) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("busgame-atlas-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  engine::AssetCache::setFolder(dir);
+  if (!engine::AssetCache::enabled()) GTEST_SKIP() << "this build has no build id, so nothing is cached";
+  const engine::SpriteAtlas& atlas = engine::SpriteAtlas::instance();
+  const std::vector<std::uint8_t> painted = atlas.pixels();
+  const std::size_t pixelBytes = std::size_t(atlas.width()) * std::size_t(atlas.height()) * 4;
+  ASSERT_EQ(painted.size(), pixelBytes);
+  EXPECT_GE(atlas.bytesHeld(), pixelBytes);
+  atlas.releasePixels();
+  EXPECT_EQ(atlas.bytesHeld(), 0u);
+  EXPECT_EQ(atlas.pixels(), painted);
+  EXPECT_EQ(atlas.mipLevels().size(), std::size_t(engine::SpriteAtlas::kMipLevels));
+  engine::AssetCache::setFolder({});
+  fs::remove_all(dir);
 }
 
 }  // namespace
