@@ -191,12 +191,13 @@ def box(name, role, center, size, rot=None, variant=0, mesh="box", shadows=True,
                comps=[renderer(mesh, role, variant, shadows)])
 
 
-def cylinder(name, role, center, diameter, length, axis="y", variant=0, rot=None, shadows=True):
-    # The built-in cylinder stands along Y: radius 0.5, height 2.
+def cylinder(name, role, center, diameter, length, axis="y", variant=0, rot=None, shadows=True, mesh="cylinder"):
+    """The built-in cylinder stands along Y: radius 0.5, height 2. `mesh="cylinder_low"` (12 sides, half
+    the triangles) for thin and small things and for wheels of anything but the player's bus."""
     scale = [diameter, length / 2.0, diameter]
     if rot is None:
         rot = {"x": [0, 0, 90], "y": [0, 0, 0], "z": [90, 0, 0]}[axis]
-    return obj(name, pos=center, rot=rot, scale=scale, comps=[renderer("cylinder", role, variant, shadows)])
+    return obj(name, pos=center, rot=rot, scale=scale, comps=[renderer(mesh, role, variant, shadows)])
 
 
 def sphere(name, role, center, diameter, variant=0, shadows=True, mesh="sphere"):
@@ -620,7 +621,7 @@ TREE_CONIFER_D = 3.0
 
 def tree_template(kind):
     h = TREE_H
-    kids = [cylinder("Trunk", "trunk", [0, h * 0.3, 0], 0.35, h * 0.6, shadows=False)]
+    kids = [cylinder("Trunk", "trunk", [0, h * 0.3, 0], 0.35, h * 0.6, shadows=False, mesh="cylinder_low")]
     if kind == "round":
         d = TREE_ROUND_D
         kids.append(sphere("Crown", "leaves", [0, h * 0.65 + d * 0.3, 0], [d, d * 0.9, d], variant=0, shadows=False,
@@ -644,7 +645,7 @@ def tree(name, x, z, rng):
 
 def lamp_post_template():
     return {"object": obj("LampPost", children=[
-        cylinder("Pole", "pole", [0, 3.0, 0], 0.14, 6.0, shadows=False),
+        cylinder("Pole", "pole", [0, 3.0, 0], 0.14, 6.0, shadows=False, mesh="cylinder_low"),
         box("Lamp", "lamp", [0, 5.9, 0.5], [0.3, 0.14, 1.1], shadows=False),
     ])}
 
@@ -867,7 +868,7 @@ BARRIER_LENGTH = 3.0  # the barrier template's length; longer or shorter ones sc
 def cone_template():
     return {"object": obj("Cone", tag="hurdle", comps=[box_collider([0.5, 0.8, 0.5], center=[0, 0.4, 0])], children=[
         cone("Body", "cone", [0, 0.42, 0], 0.42, 0.72),
-        cylinder("Band", "cone_band", [0, 0.45, 0], 0.3, 0.1),
+        cylinder("Band", "cone_band", [0, 0.45, 0], 0.3, 0.1, mesh="cylinder_low"),
         box("Base", "cone", [0, 0.03, 0], [0.5, 0.06, 0.5]),
         hurdle_warning([2.6, 1.6, 2.6], [0, 0.8, 0]),
     ])}
@@ -901,14 +902,14 @@ def barrier(name, x, z, yaw, length=BARRIER_LENGTH):
 
 def parked_car_template():
     kids = [
-        box("Body", "car", [0, 0.62, 0], [1.8, 0.65, 4.3], mesh="rounded_box"),
-        box("Cabin", "car", [0, 1.2, -0.25], [1.6, 0.55, 2.3], mesh="rounded_box"),
+        box("Body", "car", [0, 0.62, 0], [1.8, 0.65, 4.3], mesh="rounded_box_low"),
+        box("Cabin", "car", [0, 1.2, -0.25], [1.6, 0.55, 2.3], mesh="rounded_box_low"),
         box("Glass", "glass", [0, 1.2, -0.25], [1.63, 0.42, 2.1]),
         box("Headlights", "headlight", [0, 0.7, 2.16], [1.4, 0.12, 0.02], shadows=False),
         box("Taillights", "taillight", [0, 0.75, -2.16], [1.4, 0.12, 0.02], shadows=False),
     ]
     for i, (wx, wz) in enumerate(((-0.82, 1.35), (0.82, 1.35), (-0.82, -1.35), (0.82, -1.35))):
-        kids.append(cylinder("Wheel%d" % i, "tyre", [wx, 0.34, wz], 0.68, 0.24, axis="x"))
+        kids.append(cylinder("Wheel%d" % i, "tyre", [wx, 0.34, wz], 0.68, 0.24, axis="x", mesh="cylinder_low"))
     kids.append(hurdle_warning([4.2, 2.0, 6.8], [0, 1.0, 0]))
     return {"object": obj("ParkedCar", tag="hurdle", comps=[box_collider([1.85, 1.5, 4.35], center=[0, 0.78, 0])],
                           children=kids)}
@@ -930,7 +931,7 @@ def parked_bus_template():
         box("Screen", "glass", [0, 1.9, 5.91], [2.3, 1.5, 0.03]),
     ]
     for i, (wx, wz) in enumerate(((-1.02, 3.0), (1.02, 3.0), (-1.02, -3.0), (1.02, -3.0))):
-        kids.append(cylinder("Wheel%d" % i, "tyre", [wx, 0.5, wz], 1.0, 0.34, axis="x"))
+        kids.append(cylinder("Wheel%d" % i, "tyre", [wx, 0.5, wz], 1.0, 0.34, axis="x", mesh="cylinder_low"))
     kids.append(hurdle_warning([3.6, 2.6, 13.0], [0, 1.3, 0]))
     return {"object": obj("ParkedBus", tag="hurdle", comps=[box_collider([2.5, 2.9, 11.8], center=[0, 1.75, 0])],
                           children=kids)}
@@ -947,8 +948,8 @@ def life_pickup_template():
         sphere("Core", "heart", [0, 1.8, 0], 1.4, shadows=False),
     ])
     heart = obj("Heart", pos=[0, 0, 0], children=[
-        sphere("LobeL", "heart", [-0.26, 2.15, 0], [0.62, 0.62, 0.4]),
-        sphere("LobeR", "heart", [0.26, 2.15, 0], [0.62, 0.62, 0.4]),
+        sphere("LobeL", "heart", [-0.26, 2.15, 0], [0.62, 0.62, 0.4], mesh="sphere_low"),
+        sphere("LobeR", "heart", [0.26, 2.15, 0], [0.62, 0.62, 0.4], mesh="sphere_low"),
         cone("Point", "heart", [0, 1.72, 0], 0.95, 0.75, rot=[180, 0, 0]),
         cylinder("Shadow", "trim", [0, 0.04, 0], 1.2, 0.02, shadows=False),
     ])
@@ -968,7 +969,7 @@ def bus_stop_template():
         box("Shelter", "glass", [0, 1.3, 0], [0.1, 2.4, 3.6]),
         box("ShelterRoof", "trim", [0.3, 2.6, 0], [1.4, 0.12, 3.8]),
         box("Bench", "trunk", [0.5, 0.45, 0], [0.45, 0.08, 2.4]),
-        cylinder("SignPole", "pole", [0.3, 1.5, 2.3], 0.08, 3.0),
+        cylinder("SignPole", "pole", [0.3, 1.5, 2.3], 0.08, 3.0, mesh="cylinder_low"),
         box("Sign", "paint_yellow", [0.3, 2.9, 2.3], [0.06, 0.5, 0.5]),
     ])}
 
@@ -1010,10 +1011,10 @@ def parking_point_template():
     the four corner markers P1..P4 and the highlight that says "park here"."""
     done = obj("Done", active=False, children=[
         flat("Fill", "done", [0, 0.07, 0], 1, 1),
-        cylinder("PostFL", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False),
-        cylinder("PostFR", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False),
-        cylinder("PostRL", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False),
-        cylinder("PostRR", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False),
+        cylinder("PostFL", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False, mesh="cylinder_low"),
+        cylinder("PostFR", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False, mesh="cylinder_low"),
+        cylinder("PostRL", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False, mesh="cylinder_low"),
+        cylinder("PostRR", "done", [0, 1.0, 0], 0.2, 2.0, shadows=False, mesh="cylinder_low"),
         obj("Finish", tag="finish", comps=[box_collider([1, 2.0, 1], center=[0, 1.6, 0], trigger=True)],
             children=[obj("FinishEffect", active=False, children=[
                 sphere("Glow", "glow", [0, 3.5, 0], 1, shadows=False),
@@ -1026,10 +1027,10 @@ def parking_point_template():
         flat("Fill", "bay_fill", [0, 0.06, 0], 1, 1),
         cone("Arrow", "arrow", [0, 5.2, 0], 1.3, 1.5, rot=[180, 0, 0], shadows=False),
         box("ArrowStem", "arrow", [0, 6.5, 0], [0.5, 1.4, 0.5], shadows=False),
-        cylinder("CornerFL", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False),
-        cylinder("CornerFR", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False),
-        cylinder("CornerRL", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False),
-        cylinder("CornerRR", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False),
+        cylinder("CornerFL", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False, mesh="cylinder_low"),
+        cylinder("CornerFR", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False, mesh="cylinder_low"),
+        cylinder("CornerRL", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False, mesh="cylinder_low"),
+        cylinder("CornerRR", "arrow", [0, 0.4, 0], 0.16, 0.8, shadows=False, mesh="cylinder_low"),
     ])
     return {"object": obj("ParkingPoint", active=False, comps=[{"type": "ParkingBay"}],
                           children=[done] + markers + [highlight])}
@@ -1278,7 +1279,7 @@ def make_level(index, plan, kept=()):
         lot_rects.append(Rect(hedge.x0, hedge.x1, hedge.z0, lot.z0))
     lot_kids.append(obj("Hedge", pos=[hedge.cx, 0, hedge.cz],
                         comps=[box_collider([hedge.w, 1.4, hedge.d], center=[0, 0.7, 0])],
-                        children=[box("Leaves", "hedge", [0, 0.7, 0], [hedge.w, 1.4, hedge.d], mesh="rounded_box")]))
+                        children=[box("Leaves", "hedge", [0, 0.7, 0], [hedge.w, 1.4, hedge.d], mesh="rounded_box_low")]))
     asphalt.append(strip((lot.cx, lot.z0), (lot.cx, lot.z1), lot.w, 0.03))
     # Which bays are the four parking points, and which are taken: the
     # points spread over the row, taken bays fill the gaps.

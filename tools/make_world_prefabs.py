@@ -43,11 +43,12 @@ def box(name, material, center, size, rot=None, shadows=True, active=True):
     return obj(name, pos=center, rot=rot, scale=size, active=active, comps=[renderer("box", material, shadows)])
 
 
-def cylinder(name, material, center, diameter, length, axis="y", shadows=True):
-    # The built-in cylinder stands along Y: radius 0.5, height 2.
+def cylinder(name, material, center, diameter, length, axis="y", shadows=True, mesh="cylinder_low"):
+    """The built-in cylinder stands along Y: radius 0.5, height 2. The 12-sided one unless the part is
+    large: wheels, poles and posts are round enough with it."""
     rot = {"x": [0, 0, 90], "y": [0, 0, 0], "z": [90, 0, 0]}[axis]
     return obj(name, pos=center, rot=rot, scale=[diameter, length / 2.0, diameter],
-               comps=[renderer("cylinder", material, shadows)])
+               comps=[renderer(mesh, material, shadows)])
 
 
 def sphere(name, material, center, diameter, shadows=True, active=True):
@@ -283,8 +284,8 @@ def windmill_template():
         cylinder("Hub", "metal", [0, 0, 0], 0.5, 0.5, axis="z")] + blades)
     return template(obj(name, children=[
         obj("Tower", comps=[{"type": "BoxCollider", "size": [3.2, 9, 3.2], "center": [0, 4.5, 0]}], children=[
-            cylinder("Base", "building_cream", [0, 3.5, 0], 3.4, 7.0),
-            cylinder("Upper", "building_cream", [0, 7.6, 0], 2.7, 1.6),
+            cylinder("Base", "building_cream", [0, 3.5, 0], 3.4, 7.0, mesh="cylinder"),
+            cylinder("Upper", "building_cream", [0, 7.6, 0], 2.7, 1.6, mesh="cylinder"),
             obj("Cap", pos=[0, 8.6, 0], scale=[3.0, 1.8, 3.0], comps=[renderer("cone", "roof_dark")]),
             box("Door", "wood", [0, 1.0, 1.7], [1.0, 2.0, 0.1]),
         ]),
@@ -332,7 +333,7 @@ def fountain_template():
             {"type": "MeshRenderer", "mesh": "plane", "material": "water_flipbook", "castShadows": False},
             {"type": "Texture_Animate", "Columns": 5, "Rows": 5, "FramesPerSecond": 10, "RunOnce": False}]),
         cylinder("Column", "concrete", [0, 0.9, 0], 0.5, 1.2),
-        cylinder("Bowl", "concrete", [0, 1.55, 0], 1.6, 0.16),
+        cylinder("Bowl", "concrete", [0, 1.55, 0], 1.6, 0.16, mesh="cylinder"),
     ]))
 
 

@@ -91,9 +91,10 @@ std::shared_ptr<Mesh> box() {
   return b.finish("box");
 }
 
-std::shared_ptr<Mesh> roundedBox() {
+// `band`: segments across each rounded band of a face.
+std::shared_ptr<Mesh> roundedBox(const char* name, int band) {
   constexpr float kRadius = 0.1f;
-  constexpr int kBand = 3;  // segments across each rounded band of a face
+  const int kBand = band;
   // Face coordinates packed near the edges so the rounding reads as round.
   std::vector<float> coords;
   for (int k = kBand; k >= 0; --k)
@@ -116,19 +117,19 @@ std::shared_ptr<Mesh> roundedBox() {
       return MeshVertex{core + out * kRadius, out, {cu + 0.5f, cv + 0.5f}};
     });
   }
-  return b.finish("rounded_box");
+  return b.finish(name);
 }
 
-std::shared_ptr<Mesh> cylinder() {
-  constexpr int kSegments = 24;
+// Segments around: a multiple of four keeps the bounds exactly +-0.5.
+std::shared_ptr<Mesh> cylinder(const char* name, int segments) {
   Builder b;
-  b.grid(kSegments, 1, [](float u, float v) {
+  b.grid(segments, 1, [](float u, float v) {
     glm::vec3 p = around(u, 0.5f, -1.f + 2.f * v);
     return MeshVertex{p, glm::normalize(glm::vec3(p.x, 0.f, p.z)), {u, v}};
   });
-  b.disc(1.f, 0.5f, 1.f, kSegments);
-  b.disc(-1.f, 0.5f, -1.f, kSegments);
-  return b.finish("cylinder");
+  b.disc(1.f, 0.5f, 1.f, segments);
+  b.disc(-1.f, 0.5f, -1.f, segments);
+  return b.finish(name);
 }
 
 // Segments around and rings from pole to pole: both multiples of four keep
@@ -191,8 +192,10 @@ std::shared_ptr<Mesh> quad() {
 
 std::shared_ptr<Mesh> MeshPrimitives::build(std::string_view name) {
   if (name == "box") return box();
-  if (name == "rounded_box") return roundedBox();
-  if (name == "cylinder") return cylinder();
+  if (name == "rounded_box") return roundedBox("rounded_box", 3);
+  if (name == "rounded_box_low") return roundedBox("rounded_box_low", 1);
+  if (name == "cylinder") return cylinder("cylinder", 24);
+  if (name == "cylinder_low") return cylinder("cylinder_low", 12);
   if (name == "sphere") return sphere("sphere", 24, 16);
   if (name == "sphere_low") return sphere("sphere_low", 12, 8);
   if (name == "capsule") return capsule();

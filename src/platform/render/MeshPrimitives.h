@@ -1,8 +1,13 @@
 #pragma once
 // The built-in meshes, in local units, centred on the origin unless noted:
 //   "box"          1 x 1 x 1 cube
-//   "rounded_box"  1 x 1 x 1 cube with edges rounded to a 0.1 radius
-//   "cylinder"     radius 0.5, height 2 along Y, capped
+//   "rounded_box"  1 x 1 x 1 cube with edges rounded to a 0.1 radius (588
+//                  triangles)
+//   "rounded_box_low"  the same with each rounded edge one bevel (108
+//                  triangles): other people's cars, hedges
+//   "cylinder"     radius 0.5, height 2 along Y, capped (96 triangles)
+//   "cylinder_low" the same in 12 sides (48 triangles): trunks, posts and
+//                  poles, wheels of anything but the player's bus
 //   "sphere"       diameter 1 (720 triangles)
 //   "sphere_low"   diameter 1 in 168 triangles: foliage, hills, small and
 //                  far things, where a round outline matters less than the
