@@ -39,7 +39,6 @@ out vec3 v_worldPos;
 out vec3 v_light;
 #else
 out vec3 v_normal;
-out vec4 v_shadowPos;
 #endif
 
 void main() {
@@ -51,9 +50,6 @@ void main() {
   v_light = u_ambient * (0.75 + 0.25 * n.y) + u_lightColor * max(dot(n, u_lightDir), 0.0);
 #else
   v_normal = n;
-  // Looking the shadow up a little way out along the normal keeps lit faces
-  // free of self-shadowing speckle.
-  v_shadowPos = u_shadowMatrix * vec4(world.xyz + n * 0.05, 1.0);
 #endif
   gl_Position = u_viewProj * world;
 }
@@ -66,7 +62,6 @@ in vec3 v_worldPos;
 in vec3 v_light;
 #else
 in vec3 v_normal;
-in vec4 v_shadowPos;
 #endif
 layout(location = 0) out vec4 fragColor;
 
@@ -78,9 +73,15 @@ vec3 applyFog(vec3 colour) {
 }
 
 #ifndef VERTEX_LIT
-float shadowFactor() {
+// The shadow map's position is found here rather than passed on from each
+// vertex: a software rasteriser keeps every varying of every triangle of a
+// frame until it is drawn, and without shadows this costs nothing at all.
+float shadowFactor(vec3 n) {
   if (u_shadowStrength <= 0.0) return 1.0;
-  vec3 p = v_shadowPos.xyz / v_shadowPos.w;
+  // Looking the shadow up a little way out along the normal keeps lit faces
+  // free of self-shadowing speckle.
+  vec4 s = u_shadowMatrix * vec4(v_worldPos + n * 0.05, 1.0);
+  vec3 p = s.xyz / s.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // Four filtered taps half a texel apart: a soft 3 x 3 texel edge.
   float t = 0.5 * u_shadowTexel;
@@ -98,7 +99,7 @@ void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   float facing = dot(n, u_lightDir);
-  float shadow = facing > 0.0 ? shadowFactor() : 0.0;  // faces turned away get no direct light anyway
+  float shadow = facing > 0.0 ? shadowFactor(n) : 0.0;  // faces turned away get no direct light anyway
   float diffuse = max(facing, 0.0) * shadow;
   vec3 colour = base.rgb * (u_ambient * (0.75 + 0.25 * n.y) + u_lightColor * diffuse);
   if (_Glossiness > 0.0) {
