@@ -18,11 +18,13 @@ bool contains(std::string_view text, std::string_view word) {
 
 const std::array<QualityPreset, 3>& QualityPreset::all() {
   // Low leaves the software rasteriser on two cores under 16.7 ms a frame;
-  // medium keeps a sharp 1024^2 shadow map over the near view.
+  // medium keeps a sharp 1024^2 shadow map over the near view, and high
+  // casts shadows half as far again just as sharp (a texel is about 4 cm
+  // at both): a 2048^2 map was 3.5 MB more for a difference hard to see.
   static const std::array<QualityPreset, 3> presets = {{
       {Level::Low, "low", 0.5f, false, 512, 30.f, false, false},
       {Level::Medium, "medium", 0.75f, true, 1024, 40.f, true, true},
-      {Level::High, "high", 1.f, true, 2048, 60.f, true, true},
+      {Level::High, "high", 1.f, true, 1536, 60.f, true, true},
   }};
   return presets;
 }
@@ -42,8 +44,8 @@ QualityPreset::Level QualityPreset::pickFor(std::string_view glRenderer, int pro
                         contains(glRenderer, "swiftshader") || contains(glRenderer, "software");
   if (software) return processors >= 8 ? Level::Medium : Level::Low;
   // Small phone and embedded GPUs.
-  for (std::string_view small : {"mali-4", "mali-t", "adreno (tm) 3", "adreno (tm) 4", "powervr", "videocore",
-                                 "vivante", "lima"})
+  for (std::string_view small :
+       {"mali-4", "mali-t", "adreno (tm) 3", "adreno (tm) 4", "powervr", "videocore", "vivante", "lima"})
     if (contains(glRenderer, small)) return Level::Low;
   for (std::string_view mid : {"mali", "adreno", "intel(r) hd graphics", "uhd graphics"})
     if (contains(glRenderer, mid)) return Level::Medium;

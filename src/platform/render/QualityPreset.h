@@ -19,11 +19,12 @@ namespace engine {
 struct QualityPreset {
   enum class Level { Low = 0, Medium = 1, High = 2 };
 
+  // The defaults are the high preset's.
   Level level = Level::High;
   const char* name = "high";
   float renderScale = 1.f;  // of the 3D view's pixels, each way: 0.25..1
   bool shadows = true;
-  int shadowMapSize = 2048;     // texels each way
+  int shadowMapSize = 1536;     // texels each way
   float shadowDistance = 60.f;  // metres from the camera that shadows cover
   // How the smaller 3D image is stretched over the screen: filtered, or each
   // pixel as a block (crisp at half scale, and half the cost of the filtered

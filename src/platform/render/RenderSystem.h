@@ -59,16 +59,18 @@ class RenderSystem : public System {
  public:
   // The quality preset's values (see QualityPreset.h) and the renderer's own.
   struct Settings {
-    float renderScale = 1.f;         // of the screen cameras' pixels, each way (0.25..1)
-    bool smoothUpscale = true;       // below scale 1: filtered, or each pixel as a block
-    bool perPixelLighting = true;    // off: every camera draws on the vertex-lit path
-    bool shadows = true;             // off: no shadow pass, whatever the light says
-    int shadowMapSize = 2048;        // the one size of the shadow map, texels each way
-    float shadowDistance = 60.f;     // metres of the main view that shadows cover
-    float shadowCasterReach = 50.f;  // metres towards the light a caster may stand
-    bool culling = true;             // off draws everything (the reference for culling)
-    bool mergeStatic = true;         // merge still level geometry (StaticBatcher.h)
-    int modelParts = 16;             // parts a moving model needs to be merged on its own
+    // The high preset's until one is applied.
+    float renderScale = QualityPreset{}.renderScale;     // of the screen cameras' pixels, each way (0.25..1)
+    bool smoothUpscale = QualityPreset{}.smoothUpscale;  // below scale 1: filtered, or each pixel as a block
+    bool perPixelLighting =
+        QualityPreset{}.perPixelLighting;                   // off: every camera draws on the vertex-lit path
+    bool shadows = QualityPreset{}.shadows;                 // off: no shadow pass, whatever the light says
+    int shadowMapSize = QualityPreset{}.shadowMapSize;      // the one size of the shadow map, texels each way
+    float shadowDistance = QualityPreset{}.shadowDistance;  // metres of the main view that shadows cover
+    float shadowCasterReach = 50.f;                         // metres towards the light a caster may stand
+    bool culling = true;      // off draws everything (the reference for culling)
+    bool mergeStatic = true;  // merge still level geometry (StaticBatcher.h)
+    int modelParts = 16;      // parts a moving model needs to be merged on its own
 
     // `base` with the preset's values.
     static Settings from(const QualityPreset& preset, Settings base);

@@ -52,6 +52,16 @@ TEST(QualityPreset, NamesReadBackAndEachPresetCostsLessThanTheOneAbove) {
   EXPECT_FALSE(low.shadows);
   EXPECT_EQ(medium.shadowMapSize, 1024);
   EXPECT_LT(medium.shadowMapSize, high.shadowMapSize);
+  // A preset made without values (the renderer's settings before one is
+  // applied) is the high row of the table.
+  const engine::QualityPreset unset;
+  EXPECT_EQ(unset.level, high.level);
+  EXPECT_EQ(unset.renderScale, high.renderScale);
+  EXPECT_EQ(unset.shadows, high.shadows);
+  EXPECT_EQ(unset.shadowMapSize, high.shadowMapSize);
+  EXPECT_EQ(unset.shadowDistance, high.shadowDistance);
+  EXPECT_EQ(unset.smoothUpscale, high.smoothUpscale);
+  EXPECT_EQ(unset.perPixelLighting, high.perPixelLighting);
 }
 
 }  // namespace
