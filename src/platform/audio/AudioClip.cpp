@@ -31,16 +31,30 @@ std::shared_ptr<AudioClip> AudioClip::findByName(const std::string& name) {
   if (it != clips.end()) return it->second;
   std::vector<float> samples = ClipSynth::make(name);
   if (samples.empty()) return nullptr;
-  auto clip = std::make_shared<AudioClip>(name, ClipSynth::kSampleRate, std::move(samples));
+  auto clip = std::make_shared<AudioClip>(name, ClipSynth::kSampleRate, samples);
   clips.emplace(name, clip);
   return clip;
 }
 
 std::vector<std::string> AudioClip::names() { return ClipSynth::names(); }
 
+AudioClip::AudioClip(std::string name, int sampleRate, const std::vector<float>& samples)
+    : m_name(std::move(name)), m_sampleRate(sampleRate) {
+  m_pcm.reserve(samples.size());
+  for (float s : samples)
+    m_pcm.push_back(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.f, 1.f) * 32767.f)));
+}
+
+std::vector<float> AudioClip::samples() const {
+  std::vector<float> out;
+  out.reserve(m_pcm.size());
+  for (std::int16_t v : m_pcm) out.push_back(float(v) / 32767.f);
+  return out;
+}
+
 std::vector<std::uint8_t> AudioClip::wav() const {
   std::vector<std::uint8_t> out;
-  auto dataBytes = std::uint32_t(m_samples.size() * 2);
+  auto dataBytes = std::uint32_t(m_pcm.size() * 2);
   out.reserve(44 + dataBytes);
   for (char c : std::string("RIFF")) out.push_back(std::uint8_t(c));
   put32(out, 36 + dataBytes);
@@ -54,10 +68,7 @@ std::vector<std::uint8_t> AudioClip::wav() const {
   put16(out, 16);
   for (char c : std::string("data")) out.push_back(std::uint8_t(c));
   put32(out, dataBytes);
-  for (float s : m_samples) {
-    auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.f, 1.f) * 32767.f));
-    put16(out, std::uint16_t(v));
-  }
+  for (std::int16_t v : m_pcm) put16(out, std::uint16_t(v));
   return out;
 }
 

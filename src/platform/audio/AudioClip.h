@@ -17,20 +17,22 @@ class AudioClip {
   static std::shared_ptr<AudioClip> findByName(const std::string& name);
   static std::vector<std::string> names();
 
-  AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-      : m_name(std::move(name)), m_sampleRate(sampleRate), m_samples(std::move(samples)) {}
+  // Kept as the 16-bit samples the mixer plays (half the memory of the
+  // synthesiser's floats); `samples` beyond -1..1 are clipped.
+  AudioClip(std::string name, int sampleRate, const std::vector<float>& samples);
 
   const std::string& name() const { return m_name; }
   int sampleRate() const { return m_sampleRate; }
-  const std::vector<float>& samples() const { return m_samples; }
-  float seconds() const { return m_sampleRate > 0 ? float(m_samples.size()) / float(m_sampleRate) : 0.f; }
+  // The samples in -1..1, made from the stored ones.
+  std::vector<float> samples() const;
+  float seconds() const { return m_sampleRate > 0 ? float(m_pcm.size()) / float(m_sampleRate) : 0.f; }
   // The clip as a 16-bit PCM WAV file in memory, for the mixer.
   std::vector<std::uint8_t> wav() const;
 
  private:
   std::string m_name;
   int m_sampleRate;
-  std::vector<float> m_samples;
+  std::vector<std::int16_t> m_pcm;
 };
 
 }  // namespace engine
