@@ -7,6 +7,9 @@
 // time is wall time per frame, the driver included (each frame ends with
 // glFinish).
 //
+// BM_HeaviestLevelPacedFrame/<preset>: the same, paced as the game's loop
+// paces it (below).
+//
 // BM_FloorSameTriangles: the floor, a minimal program drawing the same
 // triangles (every renderer of that frame, in world space, baked into one
 // buffer) with the same shadow pass (same map size and light box) in two
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchKit.h"
 #include "app/Config.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -30,6 +34,7 @@
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ComponentList.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -40,13 +45,10 @@
 #include "platform/ui/UiSystem.h"
 #include "state/Keys.h"
 
-#include "BenchKit.h"
-
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
 
 using Game = bench::ShippedGame;
 using bench::heaviestLevel;
@@ -79,7 +81,8 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
   }
   const auto& f = game.renderer->lastFrame();
   state.SetLabel(std::string(preset.name) + ", level index " + std::to_string(level));
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["main_draw_calls"] = f.mainDrawCalls;
   state.counters["all_draw_calls"] = f.drawCalls;
   state.counters["shadow_draw_calls"] = f.shadowDrawCalls;
@@ -89,6 +92,55 @@ void BM_HeaviestLevelFrame(benchmark::State& state) {
   state.counters["scene_triangles"] = static_cast<double>(game.sceneTriangles());
 }
 BENCHMARK(BM_HeaviestLevelFrame)
+    ->ArgName("preset")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+// BM_HeaviestLevelPacedFrame/<preset>: the same frames as the game's loop
+// runs them: after each swap the frame pacer lets the main thread build the
+// next frame while the driver still draws this one (at most one ahead).
+// The time is the frame rate a player sees; the one above, with every frame
+// finished before the next begins, is its latency.
+void BM_HeaviestLevelPacedFrame(benchmark::State& state) {
+  bench::GlWindow window("level bench", kWidth, kHeight, {.asTheGame = true});
+  if (!window.context) {
+    state.SkipWithError(("no offscreen GL context: " + window.error).c_str());
+    return;
+  }
+  const int level = heaviestLevel();
+  engine::log::Capture quiet;
+  Game game(level, kWidth, kHeight);
+  if (game.renderer == nullptr) {
+    state.SkipWithError("no renderer");
+    return;
+  }
+  const auto& preset = engine::QualityPreset::of(static_cast<engine::QualityPreset::Level>(state.range(0)));
+  game.renderer->applyQuality(preset);
+  engine::FramePacer pacer;
+  for (int i = 0; i < 30; ++i) {
+    game.world->step(1.f / 60.f);
+    SDL_GL_SwapWindow(window.window);
+    pacer.frameSubmitted();
+  }
+  pacer.drain();
+  for (auto _ : state) {
+    game.world->step(1.f / 60.f);
+    SDL_GL_SwapWindow(window.window);
+    pacer.frameSubmitted();
+    quiet.clear();
+  }
+  pacer.drain();
+  state.SetLabel(std::string(preset.name) + ", level index " + std::to_string(level));
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["waits_per_frame"] = static_cast<double>(pacer.waits()) /
+                                      static_cast<double>(std::max<std::uint64_t>(1, pacer.fencesMade()));
+}
+BENCHMARK(BM_HeaviestLevelPacedFrame)
     ->ArgName("preset")
     ->Arg(0)
     ->Arg(1)
@@ -218,7 +270,8 @@ void BM_FloorSameTriangles(benchmark::State& state) {
   glGenTextures(1, &depth);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, depth);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -238,7 +291,8 @@ void BM_FloorSameTriangles(benchmark::State& state) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glCullFace(GL_FRONT);
     glUseProgram(caster);
-    glUniformMatrix4fv(glGetUniformLocation(caster, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(glGetUniformLocation(caster, "u_viewProj"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProj));
     glDrawArrays(GL_TRIANGLES, 0, count);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, kWidth, kHeight);
@@ -247,7 +301,8 @@ void BM_FloorSameTriangles(benchmark::State& state) {
     glCullFace(GL_BACK);
     glUseProgram(lit);
     glUniformMatrix4fv(glGetUniformLocation(lit, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(glGetUniformLocation(lit, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniformMatrix4fv(glGetUniformLocation(lit, "u_shadowMatrix"), 1, GL_FALSE,
+                       glm::value_ptr(shadowMatrix));
     glUniform3fv(glGetUniformLocation(lit, "u_lightDir"), 1, glm::value_ptr(towardsLight));
     glUniform1f(glGetUniformLocation(lit, "u_shadowTexel"), 1.f / float(size));
     glUniform1i(glGetUniformLocation(lit, "u_shadowMap"), 0);
@@ -258,7 +313,8 @@ void BM_FloorSameTriangles(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) frame();
   for (auto _ : state) frame();
   state.SetLabel("level index " + std::to_string(level));
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["triangles"] = static_cast<double>(triangles);
   state.counters["draw_calls"] = 2;
   glDeleteProgram(lit);
