@@ -53,59 +53,13 @@ constexpr int kHeight = 720;
 using Game = bench::ShippedGame;
 using bench::heaviestLevel;
 
-void BM_HeaviestLevelFrame(benchmark::State& state) {
-  bench::GlWindow window("level bench", kWidth, kHeight, {.asTheGame = true});
-  if (!window.context) {
-    state.SkipWithError(("no offscreen GL context: " + window.error).c_str());
-    return;
-  }
-  const int level = heaviestLevel();
-  engine::log::Capture quiet;
-  Game game(level, kWidth, kHeight);
-  if (game.renderer == nullptr) {
-    state.SkipWithError("no renderer");
-    return;
-  }
-  const auto& preset = engine::QualityPreset::of(static_cast<engine::QualityPreset::Level>(state.range(0)));
-  game.renderer->applyQuality(preset);
-  for (int i = 0; i < 30; ++i) {
-    game.world->step(1.f / 60.f);
-    SDL_GL_SwapWindow(window.window);
-  }
-  glFinish();
-  for (auto _ : state) {
-    game.world->step(1.f / 60.f);
-    SDL_GL_SwapWindow(window.window);
-    glFinish();
-    quiet.clear();
-  }
-  const auto& f = game.renderer->lastFrame();
-  state.SetLabel(std::string(preset.name) + ", level index " + std::to_string(level));
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["main_draw_calls"] = f.mainDrawCalls;
-  state.counters["all_draw_calls"] = f.drawCalls;
-  state.counters["shadow_draw_calls"] = f.shadowDrawCalls;
-  state.counters["shadow_casters"] = f.shadowCasters;
-  state.counters["merged_renderers"] = f.mergedRenderers;
-  state.counters["drawn_triangles"] = static_cast<double>(f.triangles);
-  state.counters["scene_triangles"] = static_cast<double>(game.sceneTriangles());
-}
-BENCHMARK(BM_HeaviestLevelFrame)
-    ->ArgName("preset")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
+// Finished: every frame ends with glFinish. Paced: after each swap the
+// frame pacer lets the main thread build the next frame while the driver
+// still draws this one (at most one ahead), as the game's loop does; that
+// time is the frame rate a player sees, the finished one its latency.
+enum class Pacing { Finished, Paced };
 
-// BM_HeaviestLevelPacedFrame/<preset>: the same frames as the game's loop
-// runs them: after each swap the frame pacer lets the main thread build the
-// next frame while the driver still draws this one (at most one ahead).
-// The time is the frame rate a player sees; the one above, with every frame
-// finished before the next begins, is its latency.
-void BM_HeaviestLevelPacedFrame(benchmark::State& state) {
+void heaviestLevelFrames(benchmark::State& state, Pacing pacing) {
   bench::GlWindow window("level bench", kWidth, kHeight, {.asTheGame = true});
   if (!window.context) {
     state.SkipWithError(("no offscreen GL context: " + window.error).c_str());
@@ -121,33 +75,47 @@ void BM_HeaviestLevelPacedFrame(benchmark::State& state) {
   const auto& preset = engine::QualityPreset::of(static_cast<engine::QualityPreset::Level>(state.range(0)));
   game.renderer->applyQuality(preset);
   engine::FramePacer pacer;
-  for (int i = 0; i < 30; ++i) {
+  auto frame = [&] {
     game.world->step(1.f / 60.f);
     SDL_GL_SwapWindow(window.window);
-    pacer.frameSubmitted();
-  }
+    if (pacing == Pacing::Paced)
+      pacer.frameSubmitted();
+    else
+      glFinish();
+  };
+  for (int i = 0; i < 30; ++i) frame();
+  glFinish();
   pacer.drain();
   for (auto _ : state) {
-    game.world->step(1.f / 60.f);
-    SDL_GL_SwapWindow(window.window);
-    pacer.frameSubmitted();
+    frame();
     quiet.clear();
   }
   pacer.drain();
+  const auto& f = game.renderer->lastFrame();
   state.SetLabel(std::string(preset.name) + ", level index " + std::to_string(level));
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["waits_per_frame"] = static_cast<double>(pacer.waits()) /
-                                      static_cast<double>(std::max<std::uint64_t>(1, pacer.fencesMade()));
+  if (pacing == Pacing::Paced) {
+    state.counters["waits_per_frame"] = static_cast<double>(pacer.waits()) /
+                                        static_cast<double>(std::max<std::uint64_t>(1, pacer.fencesMade()));
+    return;
+  }
+  state.counters["main_draw_calls"] = f.mainDrawCalls;
+  state.counters["all_draw_calls"] = f.drawCalls;
+  state.counters["shadow_draw_calls"] = f.shadowDrawCalls;
+  state.counters["shadow_casters"] = f.shadowCasters;
+  state.counters["merged_renderers"] = f.mergedRenderers;
+  state.counters["drawn_triangles"] = static_cast<double>(f.triangles);
+  state.counters["scene_triangles"] = static_cast<double>(game.sceneTriangles());
 }
-BENCHMARK(BM_HeaviestLevelPacedFrame)
-    ->ArgName("preset")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
+
+void BM_HeaviestLevelFrame(benchmark::State& state) { heaviestLevelFrames(state, Pacing::Finished); }
+void BM_HeaviestLevelPacedFrame(benchmark::State& state) { heaviestLevelFrames(state, Pacing::Paced); }
+void eachPreset(benchmark::internal::Benchmark* b) {
+  b->ArgName("preset")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+}
+BENCHMARK(BM_HeaviestLevelFrame)->Apply(eachPreset);
+BENCHMARK(BM_HeaviestLevelPacedFrame)->Apply(eachPreset);
 
 // --- the floor ---
 
