@@ -126,7 +126,10 @@ unsigned UiRenderer::atlasTexture() {
   const std::vector<std::uint8_t>& pixels = atlas.pixels();  // read back first after a release
   uploadRgba8WithMipmaps(atlas.width(), atlas.height(), pixels.data(), atlas.mipLevels());
   atlas.releasePixels();  // the GPU has them now
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // One level per lookup: the UI is drawn near its painted size, where a
+  // blend of two levels looks the same and costs a software rasteriser
+  // about a millisecond a frame more on two cores.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
