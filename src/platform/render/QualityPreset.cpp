@@ -22,9 +22,9 @@ const std::array<QualityPreset, 3>& QualityPreset::all() {
   // casts shadows half as far again just as sharp (a texel is about 4 cm
   // at both): a 2048^2 map was 3.5 MB more for a difference hard to see.
   static const std::array<QualityPreset, 3> presets = {{
-      {Level::Low, "low", 0.5f, false, 512, 30.f, false, false},
-      {Level::Medium, "medium", 0.75f, true, 1024, 40.f, true, true},
-      {Level::High, "high", 1.f, true, 1536, 60.f, true, true},
+      {Level::Low, "low", 0.5f, false, 512, 30.f, false, false, false},
+      {Level::Medium, "medium", 0.75f, true, 1024, 40.f, true, true, true},
+      {Level::High, "high", 1.f, true, 1536, 60.f, true, true, true},
   }};
   return presets;
 }

@@ -33,6 +33,10 @@ struct QualityPreset {
   // Off: the main view is lit per vertex (its vertex-lit path), as the
   // in-game shadows-off choice does; it has no shadows to look up anyway.
   bool perPixelLighting = true;
+  // Mipmapped textures blend the two nearest levels (trilinear); off, the
+  // nearest level alone: half the cost of a lookup on a software
+  // rasteriser, with a seam on far ground where the level changes.
+  bool blendMipLevels = true;
 
   static const std::array<QualityPreset, 3>& all();
   static const QualityPreset& of(Level level);

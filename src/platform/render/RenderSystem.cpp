@@ -69,6 +69,7 @@ RenderSystem::Settings RenderSystem::Settings::from(const QualityPreset& preset,
   s.shadows = preset.shadows;
   s.shadowMapSize = preset.shadowMapSize;
   s.shadowDistance = preset.shadowDistance;
+  s.blendMipLevels = preset.blendMipLevels;
   return s;
 }
 
@@ -81,6 +82,7 @@ void RenderSystem::setSettings(const Settings& settings) {
   m_settings.shadowDistance = std::max(m_settings.shadowDistance, 1.f);
   if (m_shadowMap && m_settings.shadowMapSize != oldSize && GpuContext::owns(m_generation))
     m_shadowMap = std::make_unique<ShadowMap>(m_settings.shadowMapSize);
+  Texture::setBlendMipLevels(m_settings.blendMipLevels);
   m_batcher.setEnabled(m_settings.mergeStatic);
   m_batcher.setMinimumRiders(m_settings.modelParts);
 }

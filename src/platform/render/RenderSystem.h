@@ -67,6 +67,7 @@ class RenderSystem : public System {
     bool shadows = QualityPreset{}.shadows;                 // off: no shadow pass, whatever the light says
     int shadowMapSize = QualityPreset{}.shadowMapSize;      // the one size of the shadow map, texels each way
     float shadowDistance = QualityPreset{}.shadowDistance;  // metres of the main view that shadows cover
+    bool blendMipLevels = QualityPreset{}.blendMipLevels;   // off: every texture lookup reads one mip level
     float shadowCasterReach = 50.f;                         // metres towards the light a caster may stand
     bool culling = true;      // off draws everything (the reference for culling)
     bool mergeStatic = true;  // merge still level geometry (StaticBatcher.h)

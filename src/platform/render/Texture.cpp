@@ -120,9 +120,30 @@ void Texture::resize(int width, int height) {
   m_dirty = true;
 }
 
+namespace {
+bool s_blendMipLevels = true;
+}
+
+void Texture::setBlendMipLevels(bool blend) { s_blendMipLevels = blend; }
+bool Texture::blendMipLevels() { return s_blendMipLevels; }
+
 unsigned Texture::glId() {
-  if (!GpuContext::owns(m_generation) || m_dirty) upload();
+  if (!GpuContext::owns(m_generation) || m_dirty) {
+    upload();
+  } else if (m_blendsMips != s_blendMipLevels && mipmapped()) {
+    GpuContext::bindTexture(GpuContext::kUploadUnit, m_id);
+    applyMinFilter();
+  }
   return m_id;
+}
+
+bool Texture::mipmapped() const { return m_options.smooth && m_options.mipmaps && !m_gpuOnly; }
+
+void Texture::applyMinFilter() {
+  m_blendsMips = s_blendMipLevels;
+  const GLint mipFilter = m_blendsMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  mipmapped() ? mipFilter : (m_options.smooth ? GL_LINEAR : GL_NEAREST));
 }
 
 void Texture::bind(int unit) { GpuContext::bindTexture(unit, glId()); }
@@ -138,9 +159,8 @@ void Texture::upload() {
   const GLint wrap = m_options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  const bool mips = m_options.smooth && m_options.mipmaps && !m_gpuOnly;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  mips ? GL_LINEAR_MIPMAP_LINEAR : (m_options.smooth ? GL_LINEAR : GL_NEAREST));
+  const bool mips = mipmapped();
+  applyMinFilter();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_options.smooth ? GL_LINEAR : GL_NEAREST);
   if (mips) {
     uploadRgba8WithMipmaps(m_width, m_height, m_pixels.data());

@@ -29,6 +29,11 @@ class Texture {
   static std::shared_ptr<Texture> white();
   static std::shared_ptr<Texture> black();
   static void clearCache();
+  // How every mipmapped texture is minified: the two nearest levels blended
+  // (the default), or the nearest one only. Taken up at each texture's next
+  // use.
+  static void setBlendMipLevels(bool blend);
+  static bool blendMipLevels();
 
   // Throws std::invalid_argument when the pixel count does not match.
   Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba, Options options);
@@ -58,6 +63,8 @@ class Texture {
 
  private:
   void upload();
+  bool mipmapped() const;
+  void applyMinFilter();
 
   std::string m_name;
   int m_width = 0;
@@ -66,6 +73,7 @@ class Texture {
   Options m_options;
   bool m_gpuOnly = false;
   bool m_dirty = true;
+  bool m_blendsMips = true;  // as the min filter was last set
   unsigned m_id = 0;
   std::uint32_t m_generation = 0;
 };

@@ -3,6 +3,7 @@
 // object; culling that drops something visible (or a shadow thrown from
 // outside the view); a shadow map size that is not the one asked for.
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
 
 namespace {
 
@@ -270,6 +272,28 @@ TEST_F(DrawCallTest, TheShadowMapHasTheSizeOfTheSettingAndFollowsTheQualityPrese
       EXPECT_EQ(renderer->lastFrame().shadowDrawCalls, 0) << preset.name;
     }
   }
+}
+
+// The low preset reads one mip level per lookup; the others blend two. A
+// preset chosen in play reaches textures that are already on the GPU.
+TEST_F(DrawCallTest, TexturesAreMinifiedAsTheQualityPresetSays) {
+  start(with(true, true));
+  frames(1);
+  auto minFilter = [](engine::Texture& t) {
+    glBindTexture(GL_TEXTURE_2D, t.glId());
+    GLint f = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &f);
+    return f;
+  };
+  auto asphalt = engine::Texture::findByName("asphalt");
+  EXPECT_EQ(minFilter(*asphalt), GL_LINEAR_MIPMAP_LINEAR);
+  renderer->applyQuality(engine::QualityPreset::of(engine::QualityPreset::Level::Low));
+  frames(1);
+  EXPECT_EQ(minFilter(*asphalt), GL_LINEAR_MIPMAP_NEAREST);
+  EXPECT_EQ(minFilter(*engine::Texture::findByName("grass")), GL_LINEAR_MIPMAP_NEAREST);  // first used now
+  renderer->applyQuality(engine::QualityPreset::of(engine::QualityPreset::Level::High));
+  frames(1);
+  EXPECT_EQ(minFilter(*asphalt), GL_LINEAR_MIPMAP_LINEAR);
 }
 
 // A screen without a depth buffer still shows the view at scale 1: it is

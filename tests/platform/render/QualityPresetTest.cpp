@@ -62,6 +62,7 @@ TEST(QualityPreset, NamesReadBackAndEachPresetCostsLessThanTheOneAbove) {
   EXPECT_EQ(unset.shadowDistance, high.shadowDistance);
   EXPECT_EQ(unset.smoothUpscale, high.smoothUpscale);
   EXPECT_EQ(unset.perPixelLighting, high.perPixelLighting);
+  EXPECT_EQ(unset.blendMipLevels, high.blendMipLevels);
 }
 
 }  // namespace
