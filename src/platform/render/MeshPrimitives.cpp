@@ -94,13 +94,12 @@ std::shared_ptr<Mesh> box() {
 // `band`: segments across each rounded band of a face.
 std::shared_ptr<Mesh> roundedBox(const char* name, int band) {
   constexpr float kRadius = 0.1f;
-  const int kBand = band;
   // Face coordinates packed near the edges so the rounding reads as round.
   std::vector<float> coords;
-  for (int k = kBand; k >= 0; --k)
-    coords.push_back(-0.5f + kRadius - kRadius * std::tan(0.25f * kPi * float(k) / float(kBand)));
-  for (int k = 0; k <= kBand; ++k)
-    coords.push_back(0.5f - kRadius + kRadius * std::tan(0.25f * kPi * float(k) / float(kBand)));
+  for (int k = band; k >= 0; --k)
+    coords.push_back(-0.5f + kRadius - kRadius * std::tan(0.25f * kPi * float(k) / float(band)));
+  for (int k = 0; k <= band; ++k)
+    coords.push_back(0.5f - kRadius + kRadius * std::tan(0.25f * kPi * float(k) / float(band)));
   const int cells = static_cast<int>(coords.size()) - 1;
   Builder b;
   const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};

@@ -125,7 +125,6 @@ bool s_blendMipLevels = true;
 }
 
 void Texture::setBlendMipLevels(bool blend) { s_blendMipLevels = blend; }
-bool Texture::blendMipLevels() { return s_blendMipLevels; }
 
 unsigned Texture::glId() {
   if (!GpuContext::owns(m_generation) || m_dirty) {

@@ -33,7 +33,6 @@ class Texture {
   // (the default), or the nearest one only. Taken up at each texture's next
   // use.
   static void setBlendMipLevels(bool blend);
-  static bool blendMipLevels();
 
   // Throws std::invalid_argument when the pixel count does not match.
   Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba, Options options);
