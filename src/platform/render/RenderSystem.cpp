@@ -164,13 +164,13 @@ void RenderSystem::render(World& world) {
     }
   const Environment& env = RenderSettings::current(world);
 
-  m_batcher.update(world, m_frame);
-  m_stats.mergedRenderers = m_batcher.mergedRenderers();
-
   bool shadows = false;
   if (m_settings.shadows && light != nullptr && light->shadowStrength() > 0.f)
     for (Camera* c : m_cameras)
       if (litPerPixel(*c)) shadows = true;
+
+  m_batcher.update(world, m_frame, shadows);
+  m_stats.mergedRenderers = m_batcher.mergedRenderers();
   if (shadows) renderShadowMap(world, *light, mainCamera(m_cameras));
 
   // Below scale 1 the screen cameras draw into a smaller image of the screen.

@@ -159,7 +159,7 @@ const std::vector<StaticBatcher::Batch>& StaticBatcher::shadowBatches() {
   return m_shadow;
 }
 
-void StaticBatcher::update(World& world, std::uint64_t frame) {
+void StaticBatcher::update(World& world, std::uint64_t frame, bool shadowPass) {
   if (!m_enabled) return;
   // Where the moving roots are this frame.
   for (auto* batches : {&m_draw, &m_shadow})
@@ -215,11 +215,11 @@ void StaticBatcher::update(World& world, std::uint64_t frame) {
     ++m_merges;
     m_lastMergeFrame = frame;
   }
-  groupMoving(world, frame);  // what is still loose after merging
+  groupMoving(world, frame, shadowPass);  // what is still loose after merging
 }
 
-void StaticBatcher::groupMoving(World& world, std::uint64_t frame) {
-  constexpr std::size_t kSmall = 1024;        // vertices of a prop worth moving on the CPU
+void StaticBatcher::groupMoving(World& world, std::uint64_t frame, bool shadowPass) {
+  constexpr std::size_t kSmall = 1024;         // vertices of a prop worth moving on the CPU
   constexpr std::size_t kFrameBudget = 32768;  // vertices moved a frame, all groups together
   for (Batch& g : m_groups) g.renderers = 0;
   m_casterGroup.renderers = 0;
@@ -234,8 +234,8 @@ void StaticBatcher::groupMoving(World& world, std::uint64_t frame) {
     if (budget + mesh.vertices().size() > kFrameBudget) break;
     budget += mesh.vertices().size();
     std::size_t g = 0;
-    while (g < m_groups.size() && !(m_groups[g].material.get() == material &&
-                                    m_groups[g].receiveShadows == r->receiveShadows()))
+    while (g < m_groups.size() &&
+           !(m_groups[g].material.get() == material && m_groups[g].receiveShadows == r->receiveShadows()))
       ++g;
     if (g == m_groups.size()) {
       Batch& b = m_groups.emplace_back();
@@ -247,7 +247,7 @@ void StaticBatcher::groupMoving(World& world, std::uint64_t frame) {
       m_groupIndices.emplace_back();
     }
     ++m_groups[g].renderers;
-    if (r->castShadows()) ++casters;
+    if (shadowPass && r->castShadows()) ++casters;
     m_loose.emplace_back(r, static_cast<int>(g));
   }
   for (std::size_t g = 0; g < m_groups.size(); ++g) {
@@ -265,7 +265,7 @@ void StaticBatcher::groupMoving(World& world, std::uint64_t frame) {
       appendInWorld(m_groupVertices[slot], m_groupIndices[slot], mesh, m, true);
       r->m_groupFrame = frame;
     }
-    if (casters >= 2 && r->castShadows()) {
+    if (casters >= 2 && shadowPass && r->castShadows()) {
       appendInWorld(m_casterVertices, m_casterIndices, mesh, m, false);
       r->m_casterGroupFrame = frame;
       ++m_casterGroup.renderers;

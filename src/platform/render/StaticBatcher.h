@@ -61,10 +61,10 @@ class StaticBatcher {
   struct Batch {
     std::shared_ptr<Material> material;
     bool receiveShadows = true;
-    Ref<Object> anchor;      // the moving root; null: the mesh is in world space
-    glm::mat4 world{1.f};    // the anchor's world matrix this frame
+    Ref<Object> anchor;    // the moving root; null: the mesh is in world space
+    glm::mat4 world{1.f};  // the anchor's world matrix this frame
     std::unique_ptr<Mesh> mesh;
-    glm::vec3 centre{0.f};   // world-space bounds this frame
+    glm::vec3 centre{0.f};  // world-space bounds this frame
     float radius = 0.f;
     int renderers = 0;  // still merged into it
     // Index ranges of the members, in member order, and the indices of all of them.
@@ -80,8 +80,9 @@ class StaticBatcher {
 
   // Once per rendered frame, before drawing: lets go of members that
   // changed, then merges when enough still renderers are loose. Renderers'
-  // world matrices for `frame` are computed here.
-  void update(World& world, std::uint64_t frame);
+  // world matrices for `frame` are computed here. Without a shadow pass this
+  // frame (`shadowPass` false) the moving shadow casters are not gathered.
+  void update(World& world, std::uint64_t frame, bool shadowPass = true);
   // Forget everything (a scene was unloaded; renderers of a test).
   void clear();
   // Off: nothing is merged and what was merged is let go.
@@ -126,7 +127,7 @@ class StaticBatcher {
   void add(const std::vector<Renderer*>& renderers, const std::vector<bool>& anchored, std::uint64_t frame);
   void dissolve();
   void freshenIndices(std::vector<Batch>& batches);
-  void groupMoving(World& world, std::uint64_t frame);
+  void groupMoving(World& world, std::uint64_t frame, bool shadowPass);
   void dropPlace(std::vector<Batch>& batches, const Place& place);
 
   Settings m_settings;

@@ -221,6 +221,42 @@ TEST_F(DrawCallTest, SmallPropsMovingEveryFrameAreDrawnTogetherWhereTheyAre) {
   EXPECT_LT(rendertest::difference(images[0], images[1]), 0.2);
 }
 
+// Without a shadow pass the moving casters are not gathered at all; once
+// shadows come back, the moving props throw theirs again, the same as if
+// shadows had been on all along.
+TEST_F(DrawCallTest, MovingPropsThrowShadowsAgainWhenShadowsComeBack) {
+  PixelImage images[2];
+  int shadowDraws[2] = {0, 0};
+  for (int run = 0; run < 2; ++run) {
+    rendertest::FixtureAssets fixture;
+    engine::World w;
+    RenderSystem::Settings s = with(true, true);
+    s.shadows = run == 0;
+    auto& r = w.addSystem(std::make_unique<RenderSystem>(s));
+    w.loadSceneFromText(kStreet, "street.json");
+    for (int i = 0; i < 8; ++i) {
+      if (i == 4) {
+        s.shadows = true;
+        r.setSettings(s);
+      }
+      for (const char* path : {"Props/P0", "Props/P1", "Props/P2", "Props/P3"}) {
+        engine::Object& o = *w.find(path);
+        o.rotate(glm::vec3(0.f, 9.f, 4.f));
+        o.setPosition(o.position() + glm::vec3(0.05f, 0.f, 0.1f));
+      }
+      w.step(1.f / 60.f);
+      if (run == 1 && i < 4) {
+        EXPECT_EQ(r.lastFrame().shadowDrawCalls, 0);
+      }
+    }
+    images[run] = r.readPixels();
+    shadowDraws[run] = r.lastFrame().shadowDrawCalls;
+  }
+  EXPECT_GT(shadowDraws[1], 0);
+  EXPECT_EQ(shadowDraws[1], shadowDraws[0]);
+  EXPECT_EQ(differentPixels(images[0], images[1]), 0);
+}
+
 TEST_F(DrawCallTest, CullingKeepsEveryVisibleObjectAndEveryShadowThrownIntoTheView) {
   PixelImage images[2];
   int casters[2] = {0, 0}, drawn[2] = {0, 0};
