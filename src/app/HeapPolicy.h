@@ -1,7 +1,7 @@
 #pragma once
-// The process's heap thresholds, set once at the start of main: by the game,
-// and by the benchmarks, so that the frames they time use the heap as the
-// game's do.
+// The process's heap thresholds, set once as it starts: by the game's main,
+// and by the benchmark program (before its main), so that the frames they
+// time use the heap as the game's do.
 
 namespace app {
 
