@@ -35,8 +35,9 @@ void BM_FrameStep(benchmark::State& state) {
   world.step(1.f / 60);  // start steps
   for (auto _ : state) world.step(1.f / 60);
   // Whole-frame time divided over the 1,000 behaviours: the engine's cost per behaviour.
-  state.counters["ns_per_behaviour"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_behaviour"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1000.0,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameStep)->Unit(benchmark::kMicrosecond);
 

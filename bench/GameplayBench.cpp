@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "AllocationCounter.h"
+#include "BenchKit.h"
 #include "app/Config.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -14,9 +16,6 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderAssets.h"
 #include "state/Keys.h"
-
-#include "AllocationCounter.h"
-#include "BenchKit.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchKit.h"
 #include "app/Config.h"
 #include "platform/engine/AssetCache.h"
 #include "platform/engine/Log.h"
@@ -42,8 +43,6 @@
 #include "platform/engine/World.h"
 #include "platform/render/RenderAssets.h"
 #include "state/Keys.h"
-
-#include "BenchKit.h"
 
 namespace {
 

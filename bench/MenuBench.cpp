@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchKit.h"
 #include "app/Config.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -34,21 +35,20 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/ui/UiSystem.h"
 
-#include "BenchKit.h"
-
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 void BM_ColdStartToMainMenu(benchmark::State& state) {
-  const auto data = std::filesystem::temp_directory_path() / ("busgame-coldstart-" + std::to_string(::getpid()));
+  const auto data =
+      std::filesystem::temp_directory_path() / ("busgame-coldstart-" + std::to_string(::getpid()));
   double floorTotal = 0.0, gameTotal = 0.0;
   for (auto _ : state) {
     std::filesystem::remove_all(data);
-    const auto g = bench::runProgram({BUSGAME_BINARY, "--headless", "--scene", "MainMenu", "--frames", "1", "--size",
-                                      std::to_string(kWidth) + "x" + std::to_string(kHeight), "--data-dir",
-                                      data.string()});
+    const auto g = bench::runProgram({BUSGAME_BINARY, "--headless", "--scene", "MainMenu", "--frames", "1",
+                                      "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                      "--data-dir", data.string()});
     const auto f = bench::runProgram({BUSGAME_BARE_CONTEXT});
     const double game = g.seconds, floor = f.seconds;
     if (g.status != 0 || f.status != 0) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchKit.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -27,8 +28,6 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
-
-#include "BenchKit.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t size);

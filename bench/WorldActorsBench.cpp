@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
+#include "BenchKit.h"
 #include "app/Config.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -23,9 +25,6 @@
 #include "world/TraficAI.h"
 #include "world/aiscene.h"
 #include "world/rotate.h"
-
-#include "AllocationCounter.h"
-#include "BenchKit.h"
 
 namespace {
 
@@ -87,7 +86,8 @@ void BM_WorldActorsFrame(benchmark::State& state) {
     world.instantiate(world.loadTemplate("templates/world/crossing.json"), {-60.f + 40.f * i, 0.f, -150.f},
                       glm::quat(1, 0, 0, 0));
   int cars = static_cast<int>(world.findComponents<aiscene>().size());
-  for (int n = 0; cars < kCars; ++n, ++cars) addCar(world, extra, n, -140.f + 60.f * (n % 3), -280.f + 10.f * (n / 3));
+  for (int n = 0; cars < kCars; ++n, ++cars)
+    addCar(world, extra, n, -140.f + 60.f * (n % 3), -280.f + 10.f * (n / 3));
   for (int i = 0; i < 120; ++i) world.step(1.f / 60);  // every start step run, the cars under way
   quiet.clear();
 

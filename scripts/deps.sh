@@ -9,7 +9,7 @@ BUSGAME_PACKAGES=(
   libbullet-dev libglm-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core libgl1-mesa-dri libegl1 libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3
+  python3 clang-format
 )
 
 missing=()

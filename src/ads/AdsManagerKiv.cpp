@@ -19,7 +19,9 @@ struct engine::FieldTraits<AdsManagerKiv::TestingDevice> {
     if (v < 0 || v > 4) ctx.fail("a test phone is 0..4");
     out = static_cast<AdsManagerKiv::TestingDevice>(v);
   }
-  static void copy(AdsManagerKiv::TestingDevice& d, const AdsManagerKiv::TestingDevice& s, const CloneMap&) { d = s; }
+  static void copy(AdsManagerKiv::TestingDevice& d, const AdsManagerKiv::TestingDevice& s, const CloneMap&) {
+    d = s;
+  }
 };
 
 namespace {
@@ -96,12 +98,14 @@ void AdsManagerKiv::SetTestDeviceID() {
   const engine::Settings& s = engine::Settings::instance();
   std::vector<std::string> phones = s.getStringList("ads.network.testDevices");
   auto index = static_cast<std::size_t>(device);
-  const bool known = device >= TestingDevice::TestPhone1 && device <= TestingDevice::TestPhone5 && index < phones.size();
+  const bool known =
+      device >= TestingDevice::TestPhone1 && device <= TestingDevice::TestPhone5 && index < phones.size();
   const char* key = known ? "ads.network.testDevices" : "ads.network.placeholderDevice";
   deviceID = known ? phones[index] : s.getString("ads.network.placeholderDevice");
   // Empty only when the settings carry no ad identifiers at all (a world made by a test).
   if (!deviceID.empty() && !isDeviceId(deviceID))
-    engine::log::error(std::string("ads: the setting ") + key + (known ? "[" + std::to_string(index) + "]" : "") +
+    engine::log::error(std::string("ads: the setting ") + key +
+                       (known ? "[" + std::to_string(index) + "]" : "") +
                        " is not a device id of 32 upper-case hexadecimal digits: '" + deviceID + "'");
 }
 
@@ -129,14 +133,18 @@ void AdsManagerKiv::subscribe(ads::AdEvents& events, bool banner) {
     };
   };
   auto failed = [self, banner](const ads::AdFailedToLoad& args) {
-    if (AdsManagerKiv* m = self.get()) banner ? m->HandleAdFailedToLoad(args) : m->HandleInterstitialFailedToLoad(args);
+    if (AdsManagerKiv* m = self.get())
+      banner ? m->HandleAdFailedToLoad(args) : m->HandleInterstitialFailedToLoad(args);
   };
-  subs.push_back(events.loaded.subscribe(call(banner ? &AdsManagerKiv::HandleAdLoaded : &AdsManagerKiv::HandleInterstitialLoaded)));
+  subs.push_back(events.loaded.subscribe(
+      call(banner ? &AdsManagerKiv::HandleAdLoaded : &AdsManagerKiv::HandleInterstitialLoaded)));
   subs.push_back(events.failedToLoad.subscribe(failed));
-  subs.push_back(events.opening.subscribe(call(banner ? &AdsManagerKiv::HandleAdOpened : &AdsManagerKiv::HandleInterstitialOpened)));
-  subs.push_back(events.closed.subscribe(call(banner ? &AdsManagerKiv::HandleAdClosed : &AdsManagerKiv::HandleInterstitialClosed)));
-  subs.push_back(events.leavingApplication.subscribe(
-      call(banner ? &AdsManagerKiv::HandleAdLeftApplication : &AdsManagerKiv::HandleInterstitialLeftApplication)));
+  subs.push_back(events.opening.subscribe(
+      call(banner ? &AdsManagerKiv::HandleAdOpened : &AdsManagerKiv::HandleInterstitialOpened)));
+  subs.push_back(events.closed.subscribe(
+      call(banner ? &AdsManagerKiv::HandleAdClosed : &AdsManagerKiv::HandleInterstitialClosed)));
+  subs.push_back(events.leavingApplication.subscribe(call(
+      banner ? &AdsManagerKiv::HandleAdLeftApplication : &AdsManagerKiv::HandleInterstitialLeftApplication)));
 }
 
 void AdsManagerKiv::RequestInterstitial() {
@@ -160,7 +168,8 @@ void AdsManagerKiv::RequestBanner() {
     m_bannerSubscriptions.clear();
     bannerView->destroy();
   }
-  bannerView = n->mobileAds().createBanner(adUnitIdBanner, ads::AdSize::standardBanner(), ads::AdPosition::Top);
+  bannerView =
+      n->mobileAds().createBanner(adUnitIdBanner, ads::AdSize::standardBanner(), ads::AdPosition::Top);
   subscribe(bannerView->events, true);
   bannerView->load(CreateAdRequest());
 }
@@ -237,7 +246,8 @@ void AdsManagerKiv::showRewardedVideo(const std::string& placement, ResultOperat
 
 RewardReceiver* AdsManagerKiv::offeringScreen(std::string_view sceneName) const {
   auto it = m_pendingShows.find(m_showInResult);
-  if (it == m_pendingShows.end() || it->second.scene != sceneName || world().sceneName() != sceneName) return nullptr;
+  if (it == m_pendingShows.end() || it->second.scene != sceneName || world().sceneName() != sceneName)
+    return nullptr;
   RewardReceiver* screen = RewardReceiver::resolve(it->second.screen, world());
   if (screen == nullptr)
     engine::log::info("ads: the screen that offered the video is gone; its reward is not paid");
@@ -286,7 +296,8 @@ void AdsManagerKiv::ResultUnlockLevels(ShowResult result) {
 
 void AdsManagerKiv::ResultAddCoins(ShowResult result) {
   // Cash goes to the store, not to a screen: it is paid wherever the player is now.
-  if (result == ShowResult::Finished) engine::Prefs::setInt(keys::HighScore, engine::Prefs::getInt(keys::HighScore) + kCashPerVideo);
+  if (result == ShowResult::Finished)
+    engine::Prefs::setInt(keys::HighScore, engine::Prefs::getInt(keys::HighScore) + kCashPerVideo);
 }
 
 void AdsManagerKiv::ResultSkipThisLevel(ShowResult result) {
@@ -331,12 +342,18 @@ void AdsManagerKiv::HandleAdFailedToLoad(const ads::AdFailedToLoad& args) {
 void AdsManagerKiv::HandleAdOpened() { engine::log::info("HandleAdOpened event received"); }
 void AdsManagerKiv::HandleAdClosed() { engine::log::info("HandleAdClosed event received"); }
 void AdsManagerKiv::HandleAdLeftApplication() { engine::log::info("HandleAdLeftApplication event received"); }
-void AdsManagerKiv::HandleInterstitialLoaded() { engine::log::info("HandleInterstitialLoaded event received"); }
+void AdsManagerKiv::HandleInterstitialLoaded() {
+  engine::log::info("HandleInterstitialLoaded event received");
+}
 void AdsManagerKiv::HandleInterstitialFailedToLoad(const ads::AdFailedToLoad& args) {
   engine::log::info("HandleInterstitialFailedToLoad event received with message: " + args.message);
 }
-void AdsManagerKiv::HandleInterstitialOpened() { engine::log::info("HandleInterstitialOpened event received"); }
-void AdsManagerKiv::HandleInterstitialClosed() { engine::log::info("HandleInterstitialClosed event received"); }
+void AdsManagerKiv::HandleInterstitialOpened() {
+  engine::log::info("HandleInterstitialOpened event received");
+}
+void AdsManagerKiv::HandleInterstitialClosed() {
+  engine::log::info("HandleInterstitialClosed event received");
+}
 void AdsManagerKiv::HandleInterstitialLeftApplication() {
   engine::log::info("HandleInterstitialLeftApplication event received");
 }

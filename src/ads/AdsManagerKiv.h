@@ -101,7 +101,8 @@ class AdsManagerKiv : public engine::Behaviour {
   void HandleInterstitialLeftApplication();
 
   // Logs "Prog:: <Status>:<second>" and records the event.
-  static void LogProgressionEvent(ProgressionStatus status, const std::string& first, const std::string& second);
+  static void LogProgressionEvent(ProgressionStatus status, const std::string& first,
+                                  const std::string& second);
 
   // A copy that found the run's manager already there (removed at the end of this frame).
   bool duplicate() const { return m_duplicate; }

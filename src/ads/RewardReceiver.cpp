@@ -13,7 +13,8 @@ std::vector<engine::Ref<engine::Component>>& RewardReceiver::registry() {
 }
 
 void RewardReceiver::add(engine::Component& screen) {
-  assert(dynamic_cast<RewardReceiver*>(&screen) != nullptr && "RewardReceiver::add: the screen must derive from RewardReceiver");
+  assert(dynamic_cast<RewardReceiver*>(&screen) != nullptr &&
+         "RewardReceiver::add: the screen must derive from RewardReceiver");
   remove(screen);
   registry().emplace_back(&screen);
 }
@@ -25,7 +26,8 @@ void RewardReceiver::remove(engine::Component& screen) {
   std::erase_if(screens, [&](const engine::Ref<engine::Component>& r) { return r == ref || !r; });
 }
 
-RewardReceiver* RewardReceiver::resolve(const engine::Ref<engine::Component>& screen, const engine::World& world) {
+RewardReceiver* RewardReceiver::resolve(const engine::Ref<engine::Component>& screen,
+                                        const engine::World& world) {
   engine::Component* c = screen.get();
   const engine::Scene* loaded = world.activeScene();
   if (c == nullptr || loaded == nullptr || &c->world() != &world || c->object().root().scene() != loaded)
@@ -44,5 +46,6 @@ RewardReceiver* RewardReceiver::live(const engine::World& world) { return resolv
 
 std::size_t RewardReceiver::count() {
   auto& screens = registry();
-  return static_cast<std::size_t>(std::count_if(screens.begin(), screens.end(), [](const auto& r) { return bool(r); }));
+  return static_cast<std::size_t>(
+      std::count_if(screens.begin(), screens.end(), [](const auto& r) { return bool(r); }));
 }

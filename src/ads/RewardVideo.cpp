@@ -18,7 +18,8 @@ namespace {
 unsigned long long g_nextShowId = 1;
 
 bool offersVideos(std::string_view scene) {
-  return scene == rewardscenes::LevelSelection || scene == rewardscenes::GamePlay || scene == rewardscenes::BodyShop;
+  return scene == rewardscenes::LevelSelection || scene == rewardscenes::GamePlay ||
+         scene == rewardscenes::BodyShop;
 }
 
 }  // namespace
@@ -51,7 +52,8 @@ void RewardVideo::start() {
     if (RewardVideo* r = self.get()) r->HandleRewardBasedVideoRewarded(reward);
   }));
   m_subscriptions.push_back(v.closed.subscribe(call(&RewardVideo::HandleRewardBasedVideoClosed)));
-  m_subscriptions.push_back(v.leftApplication.subscribe(call(&RewardVideo::HandleRewardBasedVideoLeftApplication)));
+  m_subscriptions.push_back(
+      v.leftApplication.subscribe(call(&RewardVideo::HandleRewardBasedVideoLeftApplication)));
   RequestRewardBasedVideo();
 }
 
@@ -98,14 +100,22 @@ void RewardVideo::HandleRewardBasedVideoRewarded(const ads::Reward& reward) {
   screen->receiveReward();
 }
 
-void RewardVideo::HandleRewardBasedVideoLoaded() { engine::log::info("HandleRewardBasedVideoLoaded event received"); }
+void RewardVideo::HandleRewardBasedVideoLoaded() {
+  engine::log::info("HandleRewardBasedVideoLoaded event received");
+}
 void RewardVideo::HandleRewardBasedVideoFailedToLoad(const ads::AdFailedToLoad& args) {
   engine::log::info("HandleRewardBasedVideoFailedToLoad event received with message: " + args.message);
   engine::Prefs::setInt(keys::RVFail, 1);
 }
-void RewardVideo::HandleRewardBasedVideoOpened() { engine::log::info("HandleRewardBasedVideoOpened event received"); }
-void RewardVideo::HandleRewardBasedVideoStarted() { engine::log::info("HandleRewardBasedVideoStarted event received"); }
-void RewardVideo::HandleRewardBasedVideoClosed() { engine::log::info("HandleRewardBasedVideoClosed event received"); }
+void RewardVideo::HandleRewardBasedVideoOpened() {
+  engine::log::info("HandleRewardBasedVideoOpened event received");
+}
+void RewardVideo::HandleRewardBasedVideoStarted() {
+  engine::log::info("HandleRewardBasedVideoStarted event received");
+}
+void RewardVideo::HandleRewardBasedVideoClosed() {
+  engine::log::info("HandleRewardBasedVideoClosed event received");
+}
 void RewardVideo::HandleRewardBasedVideoLeftApplication() {
   engine::log::info("HandleRewardBasedVideoLeftApplication event received");
 }

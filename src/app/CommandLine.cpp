@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/ads/FillPolicy.h"
 #include "platform/ads/LocalAdSettings.h"
-#include <limits>
 
 namespace app {
 namespace {
@@ -111,7 +111,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
       if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(s) || s < 0.0 ||
           s > ads::LocalAdSettings::kMaxSeconds)
         throw UsageError("--ad-load-seconds expects seconds 0.." +
-                         std::to_string(static_cast<int>(ads::LocalAdSettings::kMaxSeconds)) + ", got '" + v + "'");
+                         std::to_string(static_cast<int>(ads::LocalAdSettings::kMaxSeconds)) + ", got '" + v +
+                         "'");
       out.adLoadSeconds = s;
     } else if (arg == "--size") {
       parseSize(value(), out);

@@ -33,9 +33,9 @@ struct CommandLine {
   std::optional<int> level;
   std::optional<long long> frames;
   std::optional<std::uint64_t> seed;
-  std::optional<std::string> ads;         // --ads always|never|RATE: the local networks' fill
-  std::optional<double> adLoadSeconds;    // --ad-load-seconds S
-  std::optional<int> width;  // --size WxH
+  std::optional<std::string> ads;       // --ads always|never|RATE: the local networks' fill
+  std::optional<double> adLoadSeconds;  // --ad-load-seconds S
+  std::optional<int> width;             // --size WxH
   std::optional<int> height;
 
   // Throws UsageError. args excludes the program name.

@@ -118,7 +118,9 @@ nlohmann::json Config::toJson() const {
           {"testDevices", adNetwork.testDevices},
           {"placeholderDevice", adNetwork.placeholderDevice}}},
         {"videoNetwork",
-         {{"gameId", videoNetwork.gameId}, {"iosGameId", videoNetwork.iosGameId}, {"testMode", videoNetwork.testMode}}},
+         {{"gameId", videoNetwork.gameId},
+          {"iosGameId", videoNetwork.iosGameId},
+          {"testMode", videoNetwork.testMode}}},
         {"local",
          {{"fill", localAds.fill.describe()},
           {"loadSeconds", localAds.loadSeconds},
@@ -191,8 +193,8 @@ Config Config::fromJson(const nlohmann::json& document, const std::string& label
     double v = local[key].get<double>();
     if (!(v >= 0.0 && v <= ads::LocalAdSettings::kMaxSeconds))
       throw ConfigError(label + ": $.ads.local." + key + ": expected 0.." +
-                        std::to_string(static_cast<int>(ads::LocalAdSettings::kMaxSeconds)) + " seconds, found " +
-                        local[key].dump());
+                        std::to_string(static_cast<int>(ads::LocalAdSettings::kMaxSeconds)) +
+                        " seconds, found " + local[key].dump());
     *field = v;
   }
   c.localAds.rewardType = local["rewardType"].get<std::string>();
@@ -203,7 +205,8 @@ Config Config::fromJson(const nlohmann::json& document, const std::string& label
   c.analytics.gameKey = merged["analytics"]["gameKey"].get<std::string>();
   c.render.quality = merged["render"]["quality"].get<std::string>();
   if (c.render.quality != "auto" && !engine::QualityPreset::parse(c.render.quality))
-    throw ConfigError(label + ": $.render.quality: expected \"auto\", \"low\", \"medium\" or \"high\", found \"" +
+    throw ConfigError(label +
+                      ": $.render.quality: expected \"auto\", \"low\", \"medium\" or \"high\", found \"" +
                       c.render.quality + "\"");
   const auto& links = merged["links"];
   c.links.storePage = links["storePage"].get<std::string>();

@@ -28,7 +28,7 @@
 namespace engine {
 class Object;
 class World;
-}
+}  // namespace engine
 
 namespace app {
 

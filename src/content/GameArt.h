@@ -1,9 +1,9 @@
 #pragma once
 // The game's UI art, painted by code into the sprite atlas, so there are no
-// image files to ship or lose: rounded buttons in several colours, panels, the driving controls (pedals, arrows, steering
-// wheel, gear buttons) and the icons of the menus and the HUD. Icons are
-// white with a soft shadow so that an Image colour can tint them; the
-// coloured ones (coins, stars, hearts, locks, pedals) carry their own colours.
+// image files to ship or lose: rounded buttons in several colours, panels, the driving controls (pedals,
+// arrows, steering wheel, gear buttons) and the icons of the menus and the HUD. Icons are white with a soft
+// shadow so that an Image colour can tint them; the coloured ones (coins, stars, hearts, locks, pedals) carry
+// their own colours.
 //
 // Names: button_<c>, circle_<c> for c in green, blue, orange, red, yellow,
 // purple, gray; panel, panel_dark, rounded_white, focus_ring, circle_white,

@@ -44,12 +44,14 @@ glm::vec4 roadMarkings(float u, float v, int x, int y) {
   glm::vec4 c = asphaltAt(u, v);
   bool edge = (x >= 10 && x < 18) || (x >= kSize - 18 && x < kSize - 10);
   bool dash = x >= kSize / 2 - 4 && x < kSize / 2 + 4 && (y % 128) < 72;
-  if (edge || dash) c = glm::mix(c, glm::vec4(0.92f, 0.92f, 0.88f, 1.f), 0.85f + 0.15f * Gen::fractal(u, v, 3));
+  if (edge || dash)
+    c = glm::mix(c, glm::vec4(0.92f, 0.92f, 0.88f, 1.f), 0.85f + 0.15f * Gen::fractal(u, v, 3));
   return c;
 }
 
 glm::vec4 grass(float u, float v, int, int) {
-  float n = Gen::fractal(u, v, 21), blade = Gen::hash(static_cast<int>(u * 256.f), static_cast<int>(v * 256.f), 9);
+  float n = Gen::fractal(u, v, 21),
+        blade = Gen::hash(static_cast<int>(u * 256.f), static_cast<int>(v * 256.f), 9);
   return glm::vec4(0.18f + 0.12f * n, 0.42f + 0.18f * n + 0.06f * blade, 0.12f + 0.05f * n, 1.f);
 }
 

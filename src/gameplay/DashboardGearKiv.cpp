@@ -11,12 +11,16 @@
 
 namespace {
 
-bool drivenByPlayer(const vehicle::VehicleController* c) { return c != nullptr && !c->aiDriven && c->controllable; }
+bool drivenByPlayer(const vehicle::VehicleController* c) {
+  return c != nullptr && !c->aiDriven && c->controllable;
+}
 
 void showGear(engine::World& world, bool reverse) {
   GamePlay& gp = *GamePlay::GP;
-  world.find("Gear_D")->getComponent<engine::Image>()->setSprite(reverse ? gp.Gear_buttonD_off : gp.Gear_buttonD_on);
-  world.find("Gear_R")->getComponent<engine::Image>()->setSprite(reverse ? gp.Gear_buttonR_on : gp.Gear_buttonR_off);
+  world.find("Gear_D")->getComponent<engine::Image>()->setSprite(reverse ? gp.Gear_buttonD_off
+                                                                         : gp.Gear_buttonD_on);
+  world.find("Gear_R")->getComponent<engine::Image>()->setSprite(reverse ? gp.Gear_buttonR_on
+                                                                         : gp.Gear_buttonR_off);
 }
 
 }  // namespace

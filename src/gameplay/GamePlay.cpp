@@ -44,7 +44,8 @@ void GamePlay::awake() {
 
 void GamePlay::LoadLevel() {
   if (Levels.empty()) {
-    engine::log::error("GamePlay: the scene lists no level templates (\"Levels\" is empty); there is no level to play");
+    engine::log::error(
+        "GamePlay: the scene lists no level templates (\"Levels\" is empty); there is no level to play");
     m_noLevel = true;
     return;
   }

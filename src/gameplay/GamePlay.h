@@ -64,10 +64,10 @@ class GamePlay : public engine::Behaviour, public RewardReceiver {
   bool DeveloperCheck = false;
   int CurrentLevel = 0;
   std::vector<engine::TemplateRef> Levels;  // by level index, loaded when played
-  ObjectRef PlayerPosition;       // creation step
-  ObjectRef _MainCamera;          // start step
-  ObjectRef KivReverseLight;      // start step
-  int soundnumbr = 0;             // creation step
+  ObjectRef PlayerPosition;                 // creation step
+  ObjectRef _MainCamera;                    // start step
+  ObjectRef KivReverseLight;                // start step
+  int soundnumbr = 0;                       // creation step
 
  private:
   bool restart = false;

@@ -13,7 +13,8 @@ void ParkingBay::layout() {
     return o;
   };
   if (!(size.x > 0.5f && size.y > 0.5f && markers.x >= 0.f && markers.y >= 0.f)) {
-    engine::log::error("ParkingBay on '" + point.name() + "': a bay needs a size above 0.5 m and markers at 0 or more");
+    engine::log::error("ParkingBay on '" + point.name() +
+                       "': a bay needs a size above 0.5 m and markers at 0 or more");
     return;
   }
   const float hw = size.x / 2, hl = size.y / 2;
@@ -21,8 +22,10 @@ void ParkingBay::layout() {
   // finish zone inside it covers the bay, so the bus is in it at once.
   if (auto* fill = need("Done/Fill")) fill->setLocalScale({size.x - 0.2f, 0.02f, size.y - 0.2f});
   if (auto* finish = need("Done/Finish"))
-    if (auto* box = finish->getComponentPtr<engine::BoxCollider>()) box->size = glm::vec3(size.x, 2.f, size.y);
-  if (auto* glow = need("Done/Finish/FinishEffect/Glow")) glow->setLocalScale({size.x + 1.f, 1.f, size.y + 1.f});
+    if (auto* box = finish->getComponentPtr<engine::BoxCollider>())
+      box->size = glm::vec3(size.x, 2.f, size.y);
+  if (auto* glow = need("Done/Finish/FinishEffect/Glow"))
+    glow->setLocalScale({size.x + 1.f, 1.f, size.y + 1.f});
   if (auto* fill = need("Highlight/Fill")) fill->setLocalScale({size.x - 0.25f, 0.02f, size.y - 0.25f});
   struct Corner {
     const char* name;

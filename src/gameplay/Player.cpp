@@ -48,7 +48,9 @@ void Player::setControllable(bool controllable) {
   object().getComponent<vehicle::VehicleController>()->controllable = controllable;
 }
 
-void Player::setSensor(bool on) { world().find("sensor")->getComponent<engine::AudioSource>()->setEnabled(on); }
+void Player::setSensor(bool on) {
+  world().find("sensor")->getComponent<engine::AudioSource>()->setEnabled(on);
+}
 
 void Player::crashEffect(const glm::vec3& point, const glm::vec3& normal) {
   glm::quat up = glm::rotation(glm::vec3(0.f, 1.f, 0.f), glm::normalize(normal));

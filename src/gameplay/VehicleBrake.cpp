@@ -10,7 +10,8 @@
 void VehicleBrake::coustombrake() {
   vehicle::VehicleController& c = *vehicle::VehicleController::registered;
   float torque = c.brakeTorque * std::clamp(c.brakeInput, 0.f, 1.f);
-  for (std::size_t i = 0; i < c.wheelCount(); ++i) c.applyWheelBrake(i, c.isFrontWheel(i) ? torque : torque * 0.5f);
+  for (std::size_t i = 0; i < c.wheelCount(); ++i)
+    c.applyWheelBrake(i, c.isFrontWheel(i) ? torque : torque * 0.5f);
 }
 
 void VehicleBrake::update() {

@@ -22,11 +22,16 @@ void parking::start() {
 
 bool parking::touching(int marker) const {
   switch (marker) {
-    case 1: return p1;
-    case 2: return p2;
-    case 3: return p3;
-    case 4: return p4;
-    default: return false;
+    case 1:
+      return p1;
+    case 2:
+      return p2;
+    case 3:
+      return p3;
+    case 4:
+      return p4;
+    default:
+      return false;
   }
 }
 

@@ -60,7 +60,8 @@ void BodyShop::Change_CarColor(int index) {
       allowPlay(true);
       buybutton->setActive(false);
     } else {
-      engine::Ref<buycolor> swatch = ColorPanel->child(static_cast<std::size_t>(index))->getComponent<buycolor>();
+      engine::Ref<buycolor> swatch =
+          ColorPanel->child(static_cast<std::size_t>(index))->getComponent<buycolor>();
       if (swatch->Locked) {
         activeColor = index;
         PriceImage->setActive(true);

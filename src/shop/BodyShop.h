@@ -29,8 +29,8 @@ class BodyShop : public engine::Behaviour, public RewardReceiver {
     std::uint8_t r, g, b, a;
   };
   struct ColorScheme {
-    Rgba8 body;   // PlayerCar's main colour
-    Rgba8 wheels; // CarWheels' "_EmissionColor"
+    Rgba8 body;    // PlayerCar's main colour
+    Rgba8 wheels;  // CarWheels' "_EmissionColor"
   };
   static constexpr int kColorCount = 6;
   // Alpha as given: most colours carry 0, green and yellow 255. The body is

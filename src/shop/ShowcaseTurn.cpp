@@ -7,6 +7,8 @@
 void ShowcaseTurn::update() { object().rotate({0.f, degreesPerSecond * world().time().deltaTime, 0.f}); }
 
 namespace {
-void describe(engine::TypeBuilder<ShowcaseTurn>& t) { t.field("degreesPerSecond", &ShowcaseTurn::degreesPerSecond); }
+void describe(engine::TypeBuilder<ShowcaseTurn>& t) {
+  t.field("degreesPerSecond", &ShowcaseTurn::degreesPerSecond);
+}
 }  // namespace
 ENGINE_COMPONENT(ShowcaseTurn, "ShowcaseTurn", describe)

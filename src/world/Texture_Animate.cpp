@@ -24,7 +24,8 @@ float Texture_Animate::RunTimeInSeconds() const {
 void Texture_Animate::start() {
   auto* renderer = object().getComponentPtr<engine::Renderer>();
   if (renderer == nullptr || !renderer->sharedMaterial()) {
-    engine::log::warning("Texture_Animate on '" + object().path() + "': no renderer with a material to animate");
+    engine::log::warning("Texture_Animate on '" + object().path() +
+                         "': no renderer with a material to animate");
     return;
   }
   materialCopy = std::make_shared<engine::Material>(*renderer->sharedMaterial());

@@ -9,9 +9,9 @@ void TraficAI::awake() {
   const std::size_t filled = std::min(children, wayPoints.size());
   for (std::size_t i = 0; i < filled; ++i) wayPoints[i] = Points->child(i);
   if (filled < children)
-    engine::log::warning("TraficAI on '" + object().path() + "': wayPoints holds " + std::to_string(wayPoints.size()) +
-                         " of the " + std::to_string(children) + " points of '" + Points->path() +
-                         "'; the rest are not driven");
+    engine::log::warning("TraficAI on '" + object().path() + "': wayPoints holds " +
+                         std::to_string(wayPoints.size()) + " of the " + std::to_string(children) +
+                         " points of '" + Points->path() + "'; the rest are not driven");
 }
 
 void TraficAI::start() {

@@ -7,8 +7,8 @@
 void lookattarget::start() {
   target = world().find(kTargetName);
   if (!target)
-    engine::log::warning("lookattarget on '" + object().path() + "': no active object named '" +
-                         kTargetName + "' to face");
+    engine::log::warning("lookattarget on '" + object().path() + "': no active object named '" + kTargetName +
+                         "' to face");
 }
 
 void lookattarget::update() {

@@ -44,7 +44,8 @@ TEST_F(AdsManagerTest, StartInitialisesBothNetworksAndRequestsOneInterstitialAnd
   world.step(1.f / 60);
   const app::Config c;
   EXPECT_EQ(take(), (Calls{"initialize " + c.adNetwork.appId, "interstitial.load " + unit,
-                           "video.initialize " + c.videoNetwork.gameId, "rewarded.load " + c.adNetwork.rewardedUnit}));
+                           "video.initialize " + c.videoNetwork.gameId,
+                           "rewarded.load " + c.adNetwork.rewardedUnit}));
   EXPECT_EQ(fakes.video->testMode, c.videoNetwork.testMode);
   EXPECT_TRUE(fakes.mobile->banners.empty());
 }
@@ -54,9 +55,9 @@ TEST_F(AdsManagerTest, EveryRequestCarriesTheTargetingInItsOrder) {
   const std::string phone = app::Config().adNetwork.testDevices[0];
   EXPECT_EQ(manager().deviceID, phone);
   EXPECT_EQ(fakes.mobile->interstitials.back()->lastRequest.steps,
-            (Calls{"testDevice SIMULATOR", "testDevice " + phone, "keyword game", "gender male", "birthday 1985-1-1",
-                   "childDirected true", "extra color_bg=9B30FF", "extra tag_for_under_age_of_consent=true",
-                   "extra max_ad_content_rating=G"}));
+            (Calls{"testDevice SIMULATOR", "testDevice " + phone, "keyword game", "gender male",
+                   "birthday 1985-1-1", "childDirected true", "extra color_bg=9B30FF",
+                   "extra tag_for_under_age_of_consent=true", "extra max_ad_content_rating=G"}));
 }
 
 struct PauseCase {
@@ -153,8 +154,8 @@ TEST_F(AdsManagerTest, EveryFirstNetworkEventWritesItsLine) {
   inter.leavingApplication.fire();
   for (const char* line :
        {"HandleAdLoaded event received", "HandleFailedToReceiveAd event received with message: No fill",
-        "HandleAdOpened event received", "HandleAdClosed event received", "HandleAdLeftApplication event received",
-        "HandleInterstitialLoaded event received",
+        "HandleAdOpened event received", "HandleAdClosed event received",
+        "HandleAdLeftApplication event received", "HandleInterstitialLoaded event received",
         "HandleInterstitialFailedToLoad event received with message: Timeout",
         "HandleInterstitialOpened event received", "HandleInterstitialClosed event received",
         "HandleInterstitialLeftApplication event received"})
@@ -201,12 +202,18 @@ using M = AdsManagerKiv;
 INSTANTIATE_TEST_SUITE_P(
     , RewardedFlows,
     ::testing::Values(
-        RewardCase{"UnlockLevelsFinished", &M::ShowVideoUnlockLevels, "LevelSelection", Outcome::Finished, 1, 0, 0},
-        RewardCase{"UnlockLevelsSkipped", &M::ShowVideoUnlockLevels, "LevelSelection", Outcome::Skipped, 0, 0, 0},
-        RewardCase{"UnlockLevelsFailed", &M::ShowVideoUnlockLevels, "LevelSelection", Outcome::Failed, 0, 0, 0},
-        RewardCase{"UnlockLevelsNotReady", &M::ShowVideoUnlockLevels, "LevelSelection", Outcome::NotReady, 0, 1, 0},
-        RewardCase{"UnlockLevelsFinishedInPlay", &M::ShowVideoUnlockLevels, "GamePlay", Outcome::Finished, 0, 0, 0},
-        RewardCase{"UnlockLevelsNotReadyInPlay", &M::ShowVideoUnlockLevels, "GamePlay", Outcome::NotReady, 0, 0, 0},
+        RewardCase{"UnlockLevelsFinished", &M::ShowVideoUnlockLevels, "LevelSelection", Outcome::Finished, 1,
+                   0, 0},
+        RewardCase{"UnlockLevelsSkipped", &M::ShowVideoUnlockLevels, "LevelSelection", Outcome::Skipped, 0, 0,
+                   0},
+        RewardCase{"UnlockLevelsFailed", &M::ShowVideoUnlockLevels, "LevelSelection", Outcome::Failed, 0, 0,
+                   0},
+        RewardCase{"UnlockLevelsNotReady", &M::ShowVideoUnlockLevels, "LevelSelection", Outcome::NotReady, 0,
+                   1, 0},
+        RewardCase{"UnlockLevelsFinishedInPlay", &M::ShowVideoUnlockLevels, "GamePlay", Outcome::Finished, 0,
+                   0, 0},
+        RewardCase{"UnlockLevelsNotReadyInPlay", &M::ShowVideoUnlockLevels, "GamePlay", Outcome::NotReady, 0,
+                   0, 0},
         RewardCase{"GiveCashFinished", &M::ShowVideoGiveCash, "BodyShop", Outcome::Finished, 0, 0, 100},
         RewardCase{"GiveCashSkipped", &M::ShowVideoGiveCash, "BodyShop", Outcome::Skipped, 0, 0, 0},
         RewardCase{"GiveCashFailed", &M::ShowVideoGiveCash, "BodyShop", Outcome::Failed, 0, 0, 0},
@@ -216,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"SkipLevelSkipped", &M::ShowVideoSkiThisLevel, "GamePlay", Outcome::Skipped, 0, 0, 0},
         RewardCase{"SkipLevelFailed", &M::ShowVideoSkiThisLevel, "GamePlay", Outcome::Failed, 0, 0, 0},
         RewardCase{"SkipLevelNotReady", &M::ShowVideoSkiThisLevel, "GamePlay", Outcome::NotReady, 0, 1, 0},
-        RewardCase{"SkipLevelFinishedInShop", &M::ShowVideoSkiThisLevel, "BodyShop", Outcome::Finished, 0, 0, 0}),
+        RewardCase{"SkipLevelFinishedInShop", &M::ShowVideoSkiThisLevel, "BodyShop", Outcome::Finished, 0, 0,
+                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SceneRoutedCase {
@@ -242,8 +250,10 @@ TEST_P(SceneRoutedVideo, FinishedPaysWhatTheLoadedSceneGets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, SceneRoutedVideo,
-                         ::testing::Values(SceneRoutedCase{"LevelSelection", 1, 0}, SceneRoutedCase{"BodyShop", 0, 100},
-                                           SceneRoutedCase{"GamePlay", 1, 0}, SceneRoutedCase{"MainMenu", 0, 0}),
+                         ::testing::Values(SceneRoutedCase{"LevelSelection", 1, 0},
+                                           SceneRoutedCase{"BodyShop", 0, 100},
+                                           SceneRoutedCase{"GamePlay", 1, 0},
+                                           SceneRoutedCase{"MainMenu", 0, 0}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 TEST_F(AdsManagerTest, SceneRoutedVideoSkippedFailedOrNotReadyPaysNothing) {
@@ -282,8 +292,8 @@ TEST_F(AdsManagerTest, AShowIsCreditedOnceAndNeverToAScreenThatIsGone) {
 }
 
 TEST_F(AdsManagerTest, ProgressionEventsWriteTheirLineAndACommittedRowEach) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("busgame-ads-" + std::to_string(::getpid()) + "-progression");
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("busgame-ads-" + std::to_string(::getpid()) + "-progression");
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(analytics::Analytics::open(dir));
   struct Case {
@@ -304,10 +314,12 @@ TEST_F(AdsManagerTest, ProgressionEventsWriteTheirLineAndACommittedRowEach) {
   }
   analytics::Analytics::close();
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((dir / "analytics.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* q = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT status, first, second FROM progression ORDER BY id", -1, &q, nullptr),
+  ASSERT_EQ(sqlite3_open_v2((dir / "analytics.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
             SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(
+      sqlite3_prepare_v2(db, "SELECT status, first, second FROM progression ORDER BY id", -1, &q, nullptr),
+      SQLITE_OK);
   std::vector<std::string> rows;
   while (sqlite3_step(q) == SQLITE_ROW)
     rows.push_back(std::to_string(sqlite3_column_int(q, 0)) + " " +

@@ -8,7 +8,8 @@ ENGINE_COMPONENT(adstest::FixtureScreen, "TestRewardScreen", nullptr)
 namespace adstest {
 
 FixtureScreen* loadScreenScene(engine::World& world, const std::string& name, bool withScreen) {
-  std::string objects = withScreen ? R"([{"name": "Screen", "components": [{"type": "TestRewardScreen"}]}])" : "[]";
+  std::string objects =
+      withScreen ? R"([{"name": "Screen", "components": [{"type": "TestRewardScreen"}]}])" : "[]";
   world.loadSceneFromText(R"({"objects": )" + objects + "}", name + ".json");
   engine::Ref<engine::Object> screen = world.find("Screen");
   return screen ? screen->getComponentPtr<FixtureScreen>() : nullptr;

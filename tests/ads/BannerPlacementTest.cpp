@@ -38,9 +38,9 @@ TEST(BannerPlacementTest, TheBannerCoversNoDrivingControl) {
   ads.panel().showBanner(1, "banner", true);
   GamePlay& gp = *GamePlay::GP;
   const std::vector<std::pair<const char*, engine::Ref<engine::Object>>> controls{
-      {"race", gp.race},         {"brake", gp.brake},   {"left", gp.left},         {"right", gp.right},
-      {"steering", gp.steering}, {"race1", gp.race1},   {"brake1", gp.brake1},     {"left1", gp.left1},
-      {"right1", gp.right1},     {"steering1", gp.steering1}, {"D", gp.D},         {"R", gp.R},
+      {"race", gp.race},         {"brake", gp.brake},         {"left", gp.left},     {"right", gp.right},
+      {"steering", gp.steering}, {"race1", gp.race1},         {"brake1", gp.brake1}, {"left1", gp.left1},
+      {"right1", gp.right1},     {"steering1", gp.steering1}, {"D", gp.D},           {"R", gp.R},
       {"buttonD", gp.buttonD}};
   for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)}) {
     ui.setScreenSize(size.x, size.y);

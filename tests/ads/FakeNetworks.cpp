@@ -46,7 +46,7 @@ std::unique_ptr<ads::InterstitialAd> FakeMobileAds::createInterstitial(const std
 }
 
 std::unique_ptr<ads::BannerView> FakeMobileAds::createBanner(const std::string& adUnitId, ads::AdSize,
-                                                            ads::AdPosition) {
+                                                             ads::AdPosition) {
   auto ad = std::make_unique<FakeBanner>(m_log, adUnitId);
   banners.push_back(ad.get());
   return ad;
@@ -80,7 +80,8 @@ void FakeNetworks::install(engine::World& world) {
     auto v = std::make_unique<FakeVideoAds>(log);
     mobile = m.get();
     video = v.get();
-    return std::pair<std::unique_ptr<ads::MobileAds>, std::unique_ptr<ads::VideoAds>>(std::move(m), std::move(v));
+    return std::pair<std::unique_ptr<ads::MobileAds>, std::unique_ptr<ads::VideoAds>>(std::move(m),
+                                                                                      std::move(v));
   }));
 }
 

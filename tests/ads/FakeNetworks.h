@@ -67,7 +67,8 @@ class FakeMobileAds : public ads::MobileAds {
   explicit FakeMobileAds(FakeLog& log) : m_log(log), video(log) {}
   void initialize(const std::string& appId) override;
   std::unique_ptr<ads::InterstitialAd> createInterstitial(const std::string& adUnitId) override;
-  std::unique_ptr<ads::BannerView> createBanner(const std::string& adUnitId, ads::AdSize, ads::AdPosition) override;
+  std::unique_ptr<ads::BannerView> createBanner(const std::string& adUnitId, ads::AdSize,
+                                                ads::AdPosition) override;
   ads::RewardBasedVideoAd& rewardBasedVideo() override { return video; }
   // Every interstitial made so far; the last is the manager's current one.
   std::vector<FakeInterstitial*> interstitials;

@@ -111,8 +111,9 @@ TEST_F(RewardVideoTest, EveryOtherEventWritesItsLine) {
   video().opened.fire();
   video().started.fire();
   video().leftApplication.fire();
-  for (const char* line : {"HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
-                           "HandleRewardBasedVideoLeftApplication event received"})
+  for (const char* line :
+       {"HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
+        "HandleRewardBasedVideoLeftApplication event received"})
     EXPECT_EQ(log.count(line), 1u) << line;
 }
 

@@ -66,7 +66,8 @@ TEST_F(AppTest, ScreenshotOfTheLastFrame) {
 TEST_F(AppTest, ALaterStartAndADamagedCacheDrawTheSameMenuAsTheFirst) {
   auto shot = [&](const char* name) {
     const fs::path file = m_dir / name;
-    EXPECT_EQ(run("--scene MainMenu --frames 5 --seed 7 --size 320x200 --screenshot '" + file.string() + "'"), 0)
+    EXPECT_EQ(run("--scene MainMenu --frames 5 --seed 7 --size 320x200 --screenshot '" + file.string() + "'"),
+              0)
         << err();
     return read(name);
   };

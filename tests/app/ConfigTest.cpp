@@ -51,8 +51,10 @@ TEST(ConfigTest, BadValuesNameTheFileAndJsonPath) {
       {R"({"font": ""})", "bad.json: $.font: expected the path of a TrueType font"},
       {R"({"ads": {"local": {"fill": "often"}}})",
        "bad.json: $.ads.local.fill: expected always, never or a fill rate 0..1, found 'often'"},
-      {R"({"ads": {"local": {"loadSeconds": -2}}})", "bad.json: $.ads.local.loadSeconds: expected 0..600 seconds"},
-      {R"({"ads": {"local": {"rewardAmount": -1}}})", "$.ads.local.rewardAmount: expected an amount of 0 or more"},
+      {R"({"ads": {"local": {"loadSeconds": -2}}})",
+       "bad.json: $.ads.local.loadSeconds: expected 0..600 seconds"},
+      {R"({"ads": {"local": {"rewardAmount": -1}}})",
+       "$.ads.local.rewardAmount: expected an amount of 0 or more"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);

@@ -18,7 +18,9 @@ namespace {
 class LineSpy : public engine::System {
  public:
   std::size_t lines = 0;
-  void render(engine::World& world) override { lines = world.system<engine::RenderSystem>()->debugLines().size(); }
+  void render(engine::World& world) override {
+    lines = world.system<engine::RenderSystem>()->debugLines().size();
+  }
 };
 
 const char* kScene = R"({"objects": [

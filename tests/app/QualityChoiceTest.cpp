@@ -30,8 +30,9 @@ class QualityChoice : public ::testing::Test {
   // One headless start; returns its log.
   std::string start(const std::string& extra = "") {
     const fs::path log = m_dir / "err.txt";
-    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + BUSGAME_BINARY + "' --headless --data-dir '" +
-                      (m_dir / "data").string() + "' --frames 1 " + extra + " >/dev/null 2>'" + log.string() + "'";
+    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + BUSGAME_BINARY +
+                      "' --headless --data-dir '" + (m_dir / "data").string() + "' --frames 1 " + extra +
+                      " >/dev/null 2>'" + log.string() + "'";
     const int raw = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd;
     std::ifstream in(log);
@@ -88,8 +89,9 @@ TEST_F(QualityChoice, ThePlayersChoiceIsKeptOverTheConfigFileAndAStoredNonsenseI
 TEST_F(QualityChoice, AnUnknownQualityInTheConfigFileIsABadConfig) {
   const fs::path config = m_dir / "ultra.json";
   std::ofstream(config) << R"({"render": {"quality": "ultra"}})";
-  std::string cmd = std::string("'") + BUSGAME_BINARY + "' --headless --data-dir '" + (m_dir / "data").string() +
-                    "' --frames 1 --config '" + config.string() + "' >/dev/null 2>'" + (m_dir / "err.txt").string() + "'";
+  std::string cmd = std::string("'") + BUSGAME_BINARY + "' --headless --data-dir '" +
+                    (m_dir / "data").string() + "' --frames 1 --config '" + config.string() +
+                    "' >/dev/null 2>'" + (m_dir / "err.txt").string() + "'";
   const int raw = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 2);

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "effects/Camera_SuperHexagon.h"
-#include "platform/render/RenderTestKit.h"
 #include "platform/engine/World.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTestKit.h"
 
 namespace {
 
@@ -65,8 +65,8 @@ TEST_F(HexagonTest, SendsEveryPropertyAndTheTimeThatWrapsAbove100) {
     float sent;
   };
   effect->TimeX = 99.95f;
-  for (const Step& s : {Step{0.f, 99.95f}, Step{0.f, 99.95f}, Step{0.04f, 99.99f}, Step{0.02f, 0.f},
-                        Step{0.5f, 0.5f}}) {
+  for (const Step& s :
+       {Step{0.f, 99.95f}, Step{0.f, 99.95f}, Step{0.04f, 99.99f}, Step{0.02f, 0.f}, Step{0.5f, 0.5f}}) {
     frame(s.dt);
     EXPECT_NEAR(sentTime(), s.sent, 1e-4f) << "after a frame of " << s.dt << " s";
   }

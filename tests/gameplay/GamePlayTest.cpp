@@ -7,8 +7,8 @@
 
 #include "GameplayTestKit.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/engine/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
@@ -139,8 +139,8 @@ TEST_F(GamePlayTest, GroupsTooSmallToRedrawAndStaleRestartIndicesStillPlaceTheBu
 }
 
 TEST_F(GamePlayTest, DeveloperCheckUsesTheEditorLevelAndBadStoredLevelsFallBack) {
-  nlohmann::json scene = engine::SceneFile::parse(
-      engine::SceneFile::read(fixtureDir() + "/scenes/game.json"), "game.json");
+  nlohmann::json scene =
+      engine::SceneFile::parse(engine::SceneFile::read(fixtureDir() + "/scenes/game.json"), "game.json");
   for (auto& o : scene["objects"])
     if (o["name"] == "GamePlay") {
       o["components"][0]["DeveloperCheck"] = true;
@@ -168,8 +168,8 @@ TEST_F(GamePlayTest, DeveloperCheckUsesTheEditorLevelAndBadStoredLevelsFallBack)
 }
 
 TEST_F(GamePlayTest, AnEmptyLevelListIsOneClearLineAndNoCrash) {
-  nlohmann::json scene = engine::SceneFile::parse(
-      engine::SceneFile::read(fixtureDir() + "/scenes/game.json"), "game.json");
+  nlohmann::json scene =
+      engine::SceneFile::parse(engine::SceneFile::read(fixtureDir() + "/scenes/game.json"), "game.json");
   for (auto& o : scene["objects"])
     if (o["name"] == "GamePlay") o["components"][0]["Levels"] = nlohmann::json::array();
   world->loadSceneFromText(scene.dump(), "no_levels.json");
@@ -185,12 +185,16 @@ TEST_F(GamePlayTest, LifeIconsLightOneMoreThanTheSpareLives) {
     int life;
     bool lit[3];
   };
-  for (const Case& c : {Case{0, {true, false, false}}, Case{1, {true, true, false}}, Case{2, {true, true, true}},
-                        Case{5, {true, true, true}}, Case{-3, {true, false, false}}}) {
+  for (const Case& c :
+       {Case{0, {true, false, false}}, Case{1, {true, true, false}}, Case{2, {true, true, true}},
+        Case{5, {true, true, true}}, Case{-3, {true, false, false}}}) {
     Prefs::setInt(keys::Life, c.life);
     GamePlay::GP->LifeImages();
     for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(find("HUD/Lifes").child(static_cast<std::size_t>(i))->getComponentPtr<engine::Button>()->interactable(),
+      EXPECT_EQ(find("HUD/Lifes")
+                    .child(static_cast<std::size_t>(i))
+                    ->getComponentPtr<engine::Button>()
+                    ->interactable(),
                 c.lit[i])
           << "Life " << c.life << " icon " << i;
   }
@@ -203,7 +207,8 @@ TEST_F(GamePlayTest, LevelAdvanceStopsAtTheLastLevelAndRaisesTheUnlock) {
     int current, lock;
     int lastAfter, currentAfter, lockAfter;
   };
-  for (const Case& c : {Case{5, 3, 6, 6, 6}, Case{5, 9, 6, 6, 9}, Case{29, 29, 30, 29, 29}, Case{0, 0, 1, 1, 1}}) {
+  for (const Case& c :
+       {Case{5, 3, 6, 6, 6}, Case{5, 9, 6, 6, 9}, Case{29, 29, 30, 29, 29}, Case{0, 0, 1, 1, 1}}) {
     Prefs::setInt(keys::CurrentLevel, c.current);
     Prefs::setInt(keys::LockLevels, c.lock);
     GamePlay::GP->LevelsIncrement();
@@ -278,7 +283,9 @@ namespace {
 class GearsAndViews : public GameplayTest {
  protected:
   DashboardGearKiv& gear() const { return *find("HUD/Publics/Gear").getComponentPtr<DashboardGearKiv>(); }
-  vehicle::VehicleController& controller() const { return *bus().getComponentPtr<vehicle::VehicleController>(); }
+  vehicle::VehicleController& controller() const {
+    return *bus().getComponentPtr<vehicle::VehicleController>();
+  }
   const engine::Sprite* spriteOf(const std::string& path) const {
     return find(path).getComponentPtr<engine::Image>()->sprite().get();
   }
@@ -307,9 +314,11 @@ TEST_F(GearsAndViews, TheHudShowsTheGearTheBusIsInWhicheverControlChangedIt) {
   GamePlay::GP->CameraToggle();  // dashboard view: reverse shows the mirrors
   auto expectShown = [&](bool reverse, const char* after) {
     EXPECT_EQ(controller().direction(), reverse ? -1 : 1) << after;
-    EXPECT_EQ(spriteOf("HUD/Gear_R"), (reverse ? GamePlay::GP->Gear_buttonR_on : GamePlay::GP->Gear_buttonR_off).get())
+    EXPECT_EQ(spriteOf("HUD/Gear_R"),
+              (reverse ? GamePlay::GP->Gear_buttonR_on : GamePlay::GP->Gear_buttonR_off).get())
         << after;
-    EXPECT_EQ(spriteOf("HUD/Gear_D"), (reverse ? GamePlay::GP->Gear_buttonD_off : GamePlay::GP->Gear_buttonD_on).get())
+    EXPECT_EQ(spriteOf("HUD/Gear_D"),
+              (reverse ? GamePlay::GP->Gear_buttonD_off : GamePlay::GP->Gear_buttonD_on).get())
         << after;
     EXPECT_EQ(active("HUD/R"), reverse) << after;
     EXPECT_EQ(active("HUD/D"), !reverse) << after;

@@ -178,7 +178,8 @@ void busStartsClear(LoadedLevel& l, Faults& f) {
 
 void parkingPointsAreComplete(LoadedLevel& l, Faults& f) {
   engine::Object& group = *l.level->findChild("TotalParkings");
-  if (group.childCount() < 3) f.push_back("TotalParkings has " + std::to_string(group.childCount()) + " points");
+  if (group.childCount() < 3)
+    f.push_back("TotalParkings has " + std::to_string(group.childCount()) + " points");
   engine::BoxCollider& volume = l.busBox("parking");
   for (std::size_t i = 0; i < group.childCount(); ++i) {
     engine::Object& point = *group.childPtr(i);
@@ -195,21 +196,24 @@ void parkingPointsAreComplete(LoadedLevel& l, Faults& f) {
     std::vector<Footprint> markers;
     for (const char* tag : {"P1", "P2", "P3", "P4"}) {
       auto found = l.boxes(point, tag, true);
-      if (found.size() != 1) f.push_back(point.name() + ": " + std::to_string(found.size()) + " markers tagged " + tag);
+      if (found.size() != 1)
+        f.push_back(point.name() + ": " + std::to_string(found.size()) + " markers tagged " + tag);
       markers.insert(markers.end(), found.begin(), found.end());
     }
     if (markers.size() != 4) continue;
     auto covers = [&](glm::vec2 offset) {
-      Footprint v = Footprint::box(centre + across * offset.x + along * offset.y, {volume.size.x, volume.size.z}, yaw,
-                                   "the parking volume");
+      Footprint v = Footprint::box(centre + across * offset.x + along * offset.y,
+                                   {volume.size.x, volume.size.z}, yaw, "the parking volume");
       return std::all_of(markers.begin(), markers.end(), [&](const Footprint& m) { return m.overlaps(v); });
     };
-    if (!covers({0.f, 0.f})) f.push_back(point.name() + ": the parking volume cannot cover its four markers at once");
-    for (glm::vec2 d : {glm::vec2(kMarkerSlack.x, 0), glm::vec2(-kMarkerSlack.x, 0), glm::vec2(0, kMarkerSlack.y),
-                        glm::vec2(0, -kMarkerSlack.y)})
+    if (!covers({0.f, 0.f}))
+      f.push_back(point.name() + ": the parking volume cannot cover its four markers at once");
+    for (glm::vec2 d : {glm::vec2(kMarkerSlack.x, 0), glm::vec2(-kMarkerSlack.x, 0),
+                        glm::vec2(0, kMarkerSlack.y), glm::vec2(0, -kMarkerSlack.y)})
       if (!covers(d)) {
         std::ostringstream s;
-        s << point.name() << ": standing " << d.x << " m across, " << d.y << " m along off centre loses a marker";
+        s << point.name() << ": standing " << d.x << " m across, " << d.y
+          << " m along off centre loses a marker";
         f.push_back(s.str());
       }
   }
@@ -231,8 +235,8 @@ void baysLeaveRoom(LoadedLevel& l, Faults& f) {
     glm::vec2 across = (bay->size - glm::vec2(body.size.x, body.size.z)) / 2.f;
     if (across.x + 1e-3f < room.x || across.y + 1e-3f < room.y) {
       std::ostringstream s;
-      s << point.name() << ": the bay leaves " << across.x << " m across and " << across.y << " m along; level "
-        << l.index + 1 << " allows no less than " << room.x << " and " << room.y;
+      s << point.name() << ": the bay leaves " << across.x << " m across and " << across.y
+        << " m along; level " << l.index + 1 << " allows no less than " << room.x << " and " << room.y;
       f.push_back(s.str());
     }
     Footprint parked = Footprint::box(centre, {body.size.x + 2 * room.x, body.size.z + 2 * room.y}, yaw, "");
@@ -246,7 +250,8 @@ void finishOnlyByParking(LoadedLevel& l, Faults& f) {
   std::vector<const engine::Object*> allowed;
   for (std::size_t i = 0; i < group.childCount(); ++i)
     if (engine::Object* done = group.childPtr(i)->childPtr(0)) {
-      if (done->activeSelf()) f.push_back(group.childPtr(i)->name() + ": its done marker is shown at the start");
+      if (done->activeSelf())
+        f.push_back(group.childPtr(i)->name() + ": its done marker is shown at the start");
       allowed.push_back(done);
     }
   std::function<void(engine::Object&)> walk = [&](engine::Object& o) {
@@ -268,7 +273,8 @@ void finishOnlyByParking(LoadedLevel& l, Faults& f) {
     glm::vec3 fwd = point.forward();
     Footprint parked = Footprint::box({point.position().x, point.position().z}, {body.size.x, body.size.z},
                                       glm::degrees(std::atan2(fwd.x, fwd.z)), "");
-    if (zones.empty() || !zones[0].overlaps(parked)) f.push_back(point.name() + ": the parked bus is not in its finish zone");
+    if (zones.empty() || !zones[0].overlaps(parked))
+      f.push_back(point.name() + ": the parked bus is not in its finish zone");
   }
 }
 
@@ -342,13 +348,14 @@ constexpr float kCarMargin = 1.0f;
 void trafficRoutesStayOnTheRoad(LoadedLevel& l, Faults& f) {
   const auto road = roadOf(*l.level);
   auto onRoad = [&](glm::vec2 p) {
-    return std::any_of(road.begin(), road.end(), [&](const RoadStrip& s) { return s.contains(p, kCarMargin); });
+    return std::any_of(road.begin(), road.end(),
+                       [&](const RoadStrip& s) { return s.contains(p, kCarMargin); });
   };
   for (TraficAI* car : carsOf(*l.level)) {
     const std::string name = car->object().name();
     if (car->wayPoints.empty() || car->Points->childCount() != car->wayPoints.size()) {
-      f.push_back(name + ": its route has " + std::to_string(car->Points->childCount()) + " points and wayPoints " +
-                  std::to_string(car->wayPoints.size()));
+      f.push_back(name + ": its route has " + std::to_string(car->Points->childCount()) +
+                  " points and wayPoints " + std::to_string(car->wayPoints.size()));
       continue;
     }
     // From where it spawns to the first point, then round the closed loop.
@@ -444,10 +451,13 @@ TEST(SteeringSlider, OneRangeFromTheTunedBus) {
   engine::World::Settings ws;
   ws.assetRoot = assets();
   engine::World world(ws);
-  float tuned = world.loadTemplate("templates/bus.json").getComponentPtr<vehicle::VehicleController>()->highSpeedSteerSpeed;
+  float tuned = world.loadTemplate("templates/bus.json")
+                    .getComponentPtr<vehicle::VehicleController>()
+                    ->highSpeedSteerSpeed;
   std::vector<nlohmann::json> sliders;
   for (const char* scene : {"scenes/main_menu.json", "scenes/game_play.json"})
-    steeringSliders(engine::SceneFile::parse(engine::SceneFile::read(assets() + "/" + scene), scene), sliders);
+    steeringSliders(engine::SceneFile::parse(engine::SceneFile::read(assets() + "/" + scene), scene),
+                    sliders);
   ASSERT_EQ(sliders.size(), 2u);
   for (const auto& s : sliders) {
     EXPECT_FLOAT_EQ(s.value("minValue", -1.f), tuned) << s.dump();

@@ -182,7 +182,8 @@ TEST_F(PlayerTest, DrivingIntoAnObstacleIsACrash) {
   engine::Object& cone = find("Cone");
   // Put the bus 12 m short of the cone, facing it, and drive.
   glm::quat facing = glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0));
-  bus().getComponentPtr<vehicle::VehicleController>()->teleport(cone.position() + glm::vec3(-14, 0.8f, 0), facing);
+  bus().getComponentPtr<vehicle::VehicleController>()->teleport(cone.position() + glm::vec3(-14, 0.8f, 0),
+                                                                facing);
   bus().getComponentPtr<vehicle::VehicleController>()->holdInput({1.f, 0.f, 0.f, false}, 10.f);
   int frame = 0;
   for (; frame < 600 && !player().incidentPending(); ++frame) frames(1);

@@ -104,10 +104,11 @@ TEST(CheckPoints, OpenTheFirstCheckpointOrTheFinalParking) {
   engine::log::Capture log;
   for (bool withCheckpoints : {false, true}) {
     engine::World world;
-    std::string checkpoints = withCheckpoints ? R"([{"name": "C1", "active": false}, {"name": "C2", "active": false}])"
-                                              : "[]";
+    std::string checkpoints =
+        withCheckpoints ? R"([{"name": "C1", "active": false}, {"name": "C2", "active": false}])" : "[]";
     world.loadSceneFromText(R"({"objects": [
-      {"name": "CheckPoints", "children": )" + checkpoints + R"(},
+      {"name": "CheckPoints", "children": )" +
+                                checkpoints + R"(},
       {"name": "Final", "active": false},
       {"name": "Logic", "components": [{"type": "CP", "CheckPoints": "CheckPoints", "FinishiParking": "Final"}]}
     ]})",

@@ -31,7 +31,7 @@ struct SchemeCase {
   bool wheel;
   const char* buttonsSprite;  // nullptr: left as it was
   const char* wheelSprite;
-  int stored;                 // -1: left as it was
+  int stored;  // -1: left as it was
 };
 
 class SteeringScheme : public GameSettingTest, public ::testing::WithParamInterface<SchemeCase> {};
@@ -56,14 +56,13 @@ TEST_P(SteeringScheme, FollowsItsRow) {
   EXPECT_EQ(Prefs::getInt(keys::MyControls), c.stored >= 0 ? c.stored : 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SteeringScheme,
-    ::testing::Values(SchemeCase{"Wheel", 0, true, "button_gray", "button_green", 0},
-                      SchemeCase{"Buttons", 1, false, "button_green", "button_gray", 1},
-                      SchemeCase{"WheelUnmarked", 2, true, nullptr, nullptr, -1},
-                      SchemeCase{"Other", 5, false, nullptr, nullptr, -1},
-                      SchemeCase{"Negative", -1, false, nullptr, nullptr, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SteeringScheme,
+                         ::testing::Values(SchemeCase{"Wheel", 0, true, "button_gray", "button_green", 0},
+                                           SchemeCase{"Buttons", 1, false, "button_green", "button_gray", 1},
+                                           SchemeCase{"WheelUnmarked", 2, true, nullptr, nullptr, -1},
+                                           SchemeCase{"Other", 5, false, nullptr, nullptr, -1},
+                                           SchemeCase{"Negative", -1, false, nullptr, nullptr, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameSettingTest, ShadowButtonsChangeTheLightOnlyWithShadowcheck) {
   auto& light = component<engine::Light>("Directional Light");

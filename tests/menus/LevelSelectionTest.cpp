@@ -35,7 +35,9 @@ class LevelSelectionTest : public MenuTest {
       if (active(levelPath(i) + "/NextUnlock")) found = found == -1 ? i : -2;
     return found;
   }
-  void loadingRoutine(int buildIndex) { screen().startRoutine(screen().LoadLevelWithRealProgressBar(buildIndex)); }
+  void loadingRoutine(int buildIndex) {
+    screen().startRoutine(screen().LoadLevelWithRealProgressBar(buildIndex));
+  }
 };
 
 namespace {

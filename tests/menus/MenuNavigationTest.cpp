@@ -33,7 +33,8 @@ TEST_F(MenuNavigationTest, ArrowsWalkTheLevelGridAndReturnChoosesTheLevel) {
   // The panel covers the grid: the focus cannot leave it.
   for (const char* k : {"tab", "down", "tab", "left", "tab"}) {
     key(k);
-    EXPECT_EQ(focused().rfind("Canvas/LayoutPanel/", 0), 0u) << k << " left the focus on '" << focused() << "'";
+    EXPECT_EQ(focused().rfind("Canvas/LayoutPanel/", 0), 0u)
+        << k << " left the focus on '" << focused() << "'";
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "TempDir.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuTestKit.h"
 #include "menus/OutboundLinks.h"
@@ -11,7 +12,6 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Settings.h"
 #include "state/Keys.h"
-#include "TempDir.h"
 
 namespace menustest {
 namespace {
@@ -95,10 +95,11 @@ TEST_F(MenuTest, EachMenuLinkOpensItsOwnSettingAndTheStorePageCarriesTheEncodedI
     const char* button;
     std::string address;
   };
-  for (const Case& c : {Case{"Canvas/Links/RateUs", "https://store.test/apps/details?id=com.maker.bus%20parking%26x"},
-                        Case{"Canvas/Links/MoreGames", "https://store.test/developer?id=maker"},
-                        Case{"Canvas/Links/Social", "https://social.test/maker"},
-                        Case{"Canvas/Links/Privacy", "https://maker.test/privacy.html"}}) {
+  for (const Case& c :
+       {Case{"Canvas/Links/RateUs", "https://store.test/apps/details?id=com.maker.bus%20parking%26x"},
+        Case{"Canvas/Links/MoreGames", "https://store.test/developer?id=maker"},
+        Case{"Canvas/Links/Social", "https://social.test/maker"},
+        Case{"Canvas/Links/Privacy", "https://maker.test/privacy.html"}}) {
     log.clear();
     click(c.button);
     ASSERT_FALSE(engine::Application::openedUrls().empty());
@@ -108,7 +109,8 @@ TEST_F(MenuTest, EachMenuLinkOpensItsOwnSettingAndTheStorePageCarriesTheEncodedI
   EXPECT_EQ(Prefs::getInt(keys::RateUS), 1);
   // A page that already has a query takes the identifier as one more key.
   engine::Settings::instance().setString("links.storePage", "https://store.test/details?hl=en");
-  EXPECT_EQ(OutboundLinks::storeDetailsAddress(), "https://store.test/details?hl=en&id=com.maker.bus%20parking%26x");
+  EXPECT_EQ(OutboundLinks::storeDetailsAddress(),
+            "https://store.test/details?hl=en&id=com.maker.bus%20parking%26x");
 }
 
 TEST_F(MenuTest, OnlyHttpsAddressesOpenAndTheRateFlagStaysWrittenWhenTheyDoNot) {

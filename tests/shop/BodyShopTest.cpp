@@ -26,7 +26,8 @@ class BodyShopTest : public MenuTest {
   glm::vec4 body() { return engine::Material::findByName("bus_yellow")->color(); }
   glm::vec4 wheels() { return engine::Material::findByName("bus_wheels")->getColor("_EmissionColor"); }
   bool playAllowed() {
-    return component<engine::Button>("MainCanvas/Play").interactable() && spriteOf("MainCanvas/Play") == "button_green";
+    return component<engine::Button>("MainCanvas/Play").interactable() &&
+           spriteOf("MainCanvas/Play") == "button_green";
   }
 };
 

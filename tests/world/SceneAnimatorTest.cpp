@@ -104,7 +104,8 @@ TEST_F(SceneAnimatorTest, LoopingFlipbookShowsTheTopLeftCellOneStepAfterTheLast)
     world.step(0.01f);
     const glm::vec2 o = offsetOf("Water");
     if (std::abs(o.x - 0.8f) < 1e-6f && std::abs(o.y) < 1e-6f && lastAt < 0.0) lastAt = world.time().time;
-    if (lastAt >= 0.0 && std::abs(o.x) < 1e-6f && std::abs(o.y - 0.8f) < 1e-6f) firstAgainAt = world.time().time;
+    if (lastAt >= 0.0 && std::abs(o.x) < 1e-6f && std::abs(o.y - 0.8f) < 1e-6f)
+      firstAgainAt = world.time().time;
   }
   ASSERT_GE(lastAt, 0.0);
   ASSERT_GE(firstAgainAt, 0.0);
@@ -134,7 +135,8 @@ TEST_F(SceneAnimatorTest, SpriteSheetFollowsTheSceneClockAndWritesOnlyOnChange) 
     }
     EXPECT_NEAR(world.time().timeSinceLevelLoad, s.at, 1e-4);
     EXPECT_EQ(sign->_lastIndex, s.index);
-    const glm::vec2 o = object("Sign").getComponentPtr<engine::MeshRenderer>()->material()->getTextureOffset("_MainTex");
+    const glm::vec2 o =
+        object("Sign").getComponentPtr<engine::MeshRenderer>()->material()->getTextureOffset("_MainTex");
     EXPECT_NEAR(o.x, s.offset.x, 1e-6f);
     EXPECT_NEAR(o.y, s.offset.y, 1e-6f);
   }
@@ -160,7 +162,8 @@ class FlipbookLoadErrors : public ::testing::TestWithParam<BadGrid> {};
 
 TEST_P(FlipbookLoadErrors, NameTheFileAndTheField) {
   engine::World world;
-  const std::string text = std::string(R"({"objects": [{"name": "Sign", "components": [)") + GetParam().component + "]}]}";
+  const std::string text =
+      std::string(R"({"objects": [{"name": "Sign", "components": [)") + GetParam().component + "]}]}";
   try {
     world.loadSceneFromText(text, "levels/level_07.json");
     FAIL() << "loaded";
@@ -171,14 +174,14 @@ TEST_P(FlipbookLoadErrors, NameTheFileAndTheField) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FlipbookLoadErrors,
-    ::testing::Values(BadGrid{"Columns", R"({"type": "Texture_Animate", "Columns": 0})"},
-                      BadGrid{"Rows", R"({"type": "Texture_Animate", "Rows": -2})"},
-                      BadGrid{"FramesPerSecond", R"({"type": "Texture_Animate", "FramesPerSecond": 0})"},
-                      BadGrid{"_uvTieX", R"({"type": "SpriteSheet", "_uvTieX": 0})"},
-                      BadGrid{"_uvTieY", R"({"type": "SpriteSheet", "_uvTieY": 0})"},
-                      BadGrid{"_fps", R"({"type": "SpriteSheet", "_fps": -1})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FlipbookLoadErrors,
+                         ::testing::Values(BadGrid{"Columns", R"({"type": "Texture_Animate", "Columns": 0})"},
+                                           BadGrid{"Rows", R"({"type": "Texture_Animate", "Rows": -2})"},
+                                           BadGrid{"FramesPerSecond",
+                                                   R"({"type": "Texture_Animate", "FramesPerSecond": 0})"},
+                                           BadGrid{"_uvTieX", R"({"type": "SpriteSheet", "_uvTieX": 0})"},
+                                           BadGrid{"_uvTieY", R"({"type": "SpriteSheet", "_uvTieY": 0})"},
+                                           BadGrid{"_fps", R"({"type": "SpriteSheet", "_fps": -1})"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

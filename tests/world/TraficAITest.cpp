@@ -19,7 +19,8 @@ std::string car(const std::string& points, const std::string& extra = "", int wa
     {"name": "Car", "tag": "traffic", "position": [0, 0.05, 0], "components": [
       {"type": "CharacterController", "radius": 0.8, "height": 2, "center": [0, 1, 0], "skinWidth": 0.05},
       {"type": "TraficAI", "Points": "Route", "wayPoints": )" +
-         std::to_string(wayPoints) + R"(, "speed": 6, "rotationSpeed": 3, "tyer": ["Car/Wheel"])" + extra + R"(}],
+         std::to_string(wayPoints) + R"(, "speed": 6, "rotationSpeed": 3, "tyer": ["Car/Wheel"])" + extra +
+         R"(}],
      "children": [{"name": "Wheel", "position": [0.8, 0.3, 1.2]}]})";
 }
 
@@ -112,8 +113,9 @@ TEST_F(TraficAITest, WheelsTurnAFixedStepPerFrameOnlyWithoutHuman) {
 }
 
 TEST_F(TraficAITest, WheelsTurnWhilePushedAgainstAWall) {
-  load(R"(, {"name": "Block", "position": [0, 1, 3], "components": [{"type": "BoxCollider", "size": [6, 2, 1]}]})" +
-       car(R"({"name": "Behind", "position": [0, 0, 20]})"));
+  load(
+      R"(, {"name": "Block", "position": [0, 1, 3], "components": [{"type": "BoxCollider", "size": [6, 2, 1]}]})" +
+      car(R"({"name": "Behind", "position": [0, 0, 20]})"));
   frames(120);
   EXPECT_LT(carPosition().z, 2.5f - 0.8f + 0.01f);  // held by the block
   const glm::quat before = object("Car/Wheel").localRotation();
@@ -122,8 +124,9 @@ TEST_F(TraficAITest, WheelsTurnWhilePushedAgainstAWall) {
 }
 
 TEST_F(TraficAITest, AShortWaypointArrayDrivesOnlyItsOwnPoints) {
-  load(car(R"({"name": "A", "position": [0, 0, 5]}, {"name": "B", "position": [5, 0, 5]}, {"name": "C", "position": [5, 0, 0]})",
-           "", 2));
+  load(car(
+      R"({"name": "A", "position": [0, 0, 5]}, {"name": "B", "position": [5, 0, 5]}, {"name": "C", "position": [5, 0, 0]})",
+      "", 2));
   EXPECT_TRUE(log.contains("wayPoints holds 2 of the 3 points of 'Route'"));
   EXPECT_EQ(ai().wayPoints.size(), 2u);
   for (int i = 0; i < 60 * 8; ++i) {

@@ -21,7 +21,9 @@ class Subscription {
  public:
   Subscription() = default;
   explicit Subscription(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
-  Subscription(Subscription&& other) noexcept : m_cancel(std::move(other.m_cancel)) { other.m_cancel = nullptr; }
+  Subscription(Subscription&& other) noexcept : m_cancel(std::move(other.m_cancel)) {
+    other.m_cancel = nullptr;
+  }
   Subscription& operator=(Subscription&& other) noexcept {
     if (this != &other) {
       reset();

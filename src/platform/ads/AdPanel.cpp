@@ -53,8 +53,8 @@ engine::Text& label(Object& o, const std::string& text, int size, glm::vec4 colo
 }
 
 // A label filling its parent.
-engine::Text& labelIn(engine::World& world, Object& parent, const std::string& text, int size, glm::vec4 colour,
-                      bool bold) {
+engine::Text& labelIn(engine::World& world, Object& parent, const std::string& text, int size,
+                      glm::vec4 colour, bool bold) {
   Object& o = node(world, "Label", &parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   return label(o, text, size, colour, bold);
 }
@@ -97,7 +97,8 @@ void AdPanel::build() {
   Object& heading = node(w, "Network", &frame, {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-320, 50});
   label(heading, m_content.network, 34, kPaper, true);
 
-  Object& creative = node(w, "Creative", &frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {1180, 500});
+  Object& creative =
+      node(w, "Creative", &frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {1180, 500});
   fill(creative, video ? kVideoCreative : kInterstitialCreative, false);
   Object& title = node(w, "Title", &creative, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 80}, {-80, 140});
   label(title, video ? "Sample video ad" : "Sample ad", 92, kPaper, true);
@@ -109,7 +110,8 @@ void AdPanel::build() {
   }
 
   if (video) {
-    Object& bar = node(w, "Progress", &frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -236}, {1180, 16});
+    Object& bar =
+        node(w, "Progress", &frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -236}, {1180, 16});
     fill(bar, {0.3f, 0.33f, 0.4f, 1.f}, false);
     Object& done = node(w, "Fill", &bar, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     engine::Image& progress = fill(done, kBadge, false);
@@ -144,7 +146,8 @@ void AdPanel::refresh() {
     return;
   }
   if (engine::Image* progress = m_progress.get())
-    progress->setFillAmount(m_content.seconds > 0.0 ? static_cast<float>(m_elapsed / m_content.seconds) : 1.f);
+    progress->setFillAmount(m_content.seconds > 0.0 ? static_cast<float>(m_elapsed / m_content.seconds)
+                                                    : 1.f);
   if (m_complete) {
     countdown->setText(m_content.reward.empty() ? "Thanks for watching" : "Reward earned");
     buttonLabel->setText("Close");

@@ -37,14 +37,14 @@ class AdPanel {
   enum class Kind { Interstitial, Video };
   struct Content {
     Kind kind = Kind::Interstitial;
-    std::string network;  // heading: who shows the ad
-    std::string unit;     // the unit id or placement, in small print
-    double seconds = 5.0;  // interstitial: until it can be closed; video: its length
+    std::string network;    // heading: who shows the ad
+    std::string unit;       // the unit id or placement, in small print
+    double seconds = 5.0;   // interstitial: until it can be closed; video: its length
     bool skippable = true;  // video: a skip button from the start
-    std::string reward;  // a rewarded video's prize as the network reports it ("1 coins"), or empty
+    std::string reward;     // a rewarded video's prize as the network reports it ("1 coins"), or empty
   };
   struct Listener {
-    std::function<void()> completed;         // the countdown or the video reached its end
+    std::function<void()> completed;            // the countdown or the video reached its end
     std::function<void(bool complete)> closed;  // the panel went away
   };
 

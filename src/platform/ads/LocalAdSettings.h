@@ -19,7 +19,7 @@ struct LocalAdSettings {
   double videoSeconds = 15.0;        // length of a rewarded video
   std::string rewardType = "coins";  // what a watched rewarded video reports
   double rewardAmount = 1.0;
-  std::uint64_t seed = 0;            // the run's seed; each network mixes in its own salt
+  std::uint64_t seed = 0;  // the run's seed; each network mixes in its own salt
 
   // The longest load, countdown or video a setting may ask for.
   static constexpr double kMaxSeconds = 600.0;

@@ -11,7 +11,8 @@ using Token = std::shared_ptr<int>;
 
 class LocalInterstitial : public InterstitialAd {
  public:
-  LocalInterstitial(LocalMobileAds::Context& context, std::string unit) : m_context(context), m_unit(std::move(unit)) {}
+  LocalInterstitial(LocalMobileAds::Context& context, std::string unit)
+      : m_context(context), m_unit(std::move(unit)) {}
 
   void load(const AdRequest&) override {
     if (!m_alive) return;
@@ -173,7 +174,9 @@ class LocalRewardBasedVideo : public RewardBasedVideoAd {
     return s;
   }
   // The app-wide object lives as long as its network, so no token is needed.
-  void report(std::function<void()> fire) { m_context.thread.schedule(m_context.thread.now(), std::move(fire)); }
+  void report(std::function<void()> fire) {
+    m_context.thread.schedule(m_context.thread.now(), std::move(fire));
+  }
 
   LocalMobileAds::Context& m_context;
   std::string m_unit;
@@ -190,9 +193,12 @@ std::string LocalMobileAds::Context::decideLoad(const std::string& adUnitId) {
   return settings.fill.fills(generator) ? std::string() : "No fill";
 }
 
-LocalMobileAds::LocalMobileAds(std::shared_ptr<engine::MainThreadQueue> queue, AdPanel& panel, LocalAdSettings settings)
-    : m_thread(std::move(queue)),
-      m_context{m_thread, panel, settings, std::mt19937_64(settings.seed ^ 0x6d6f62696c65ULL), {}, false, 1} {}
+LocalMobileAds::LocalMobileAds(std::shared_ptr<engine::MainThreadQueue> queue, AdPanel& panel,
+                               LocalAdSettings settings)
+    : m_thread(std::move(queue)), m_context{m_thread, panel,
+                                            settings, std::mt19937_64(settings.seed ^ 0x6d6f62696c65ULL),
+                                            {},       false,
+                                            1} {}
 
 // The thread stops (with the reports it still holds) before the ad objects go.
 LocalMobileAds::~LocalMobileAds() = default;
@@ -207,7 +213,8 @@ std::unique_ptr<InterstitialAd> LocalMobileAds::createInterstitial(const std::st
   return std::make_unique<LocalInterstitial>(m_context, adUnitId);
 }
 
-std::unique_ptr<BannerView> LocalMobileAds::createBanner(const std::string& adUnitId, AdSize, AdPosition position) {
+std::unique_ptr<BannerView> LocalMobileAds::createBanner(const std::string& adUnitId, AdSize,
+                                                         AdPosition position) {
   return std::make_unique<LocalBanner>(m_context, adUnitId, position);
 }
 

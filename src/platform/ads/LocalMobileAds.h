@@ -32,7 +32,8 @@ class LocalMobileAds : public MobileAds {
 
   void initialize(const std::string& appId) override;
   std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
-  std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position) override;
+  std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
+                                           AdPosition position) override;
   RewardBasedVideoAd& rewardBasedVideo() override;
 
   // Once a frame, from the ads system.

@@ -7,7 +7,8 @@
 
 namespace ads {
 
-LocalVideoAds::LocalVideoAds(std::shared_ptr<engine::MainThreadQueue> queue, AdPanel& panel, LocalAdSettings settings)
+LocalVideoAds::LocalVideoAds(std::shared_ptr<engine::MainThreadQueue> queue, AdPanel& panel,
+                             LocalAdSettings settings)
     : m_thread(std::move(queue)),
       m_panel(panel),
       m_settings(std::move(settings)),
@@ -18,7 +19,8 @@ LocalVideoAds::~LocalVideoAds() = default;
 void LocalVideoAds::initialize(const std::string& gameId, bool testMode) {
   if (m_initialized) return;
   if (gameId.empty()) {
-    engine::log::warning("video ads: initialise needs the game id (ads.videoNetwork.gameId); no videos this run");
+    engine::log::warning(
+        "video ads: initialise needs the game id (ads.videoNetwork.gameId); no videos this run");
     return;
   }
   m_gameId = gameId;

@@ -86,7 +86,8 @@ class MobileAds {
   virtual ~MobileAds() = default;
   virtual void initialize(const std::string& appId) = 0;
   virtual std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) = 0;
-  virtual std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
+  virtual std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
+                                                   AdPosition position) = 0;
   virtual RewardBasedVideoAd& rewardBasedVideo() = 0;
 };
 

@@ -52,11 +52,13 @@ void NetworkThread::run() {
     m_wake.wait(lock, [&] { return m_stop || anyDueLocked(); });
     if (m_stop) break;
     due.clear();
-    auto split = std::stable_partition(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.dueAt > m_now; });
+    auto split =
+        std::stable_partition(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.dueAt > m_now; });
     std::move(split, m_jobs.end(), std::back_inserter(due));
     m_jobs.erase(split, m_jobs.end());
-    std::sort(due.begin(), due.end(),
-              [](const Job& a, const Job& b) { return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order; });
+    std::sort(due.begin(), due.end(), [](const Job& a, const Job& b) {
+      return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order;
+    });
     // Posted while the main thread waits in advance(), so the frame sees them all.
     for (auto& job : due) m_queue->post(std::move(job.report));
     m_caughtUp.notify_all();

@@ -93,8 +93,8 @@ void fadeEnds(Buffer& b, float seconds) {
   }
 }
 
-void strike(Buffer& b, float at, float hz, float amplitude, std::initializer_list<Partial> partials, float length,
-            bool wrap) {
+void strike(Buffer& b, float at, float hz, float amplitude, std::initializer_list<Partial> partials,
+            float length, bool wrap) {
   std::size_t start = std::size_t(at * kRate);
   std::size_t n = std::size_t(length * kRate);
   for (const Partial& p : partials) {

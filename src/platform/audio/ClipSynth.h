@@ -86,8 +86,8 @@ void fadeEnds(Buffer& b, float seconds = 0.004f);
 struct Partial {
   float ratio, amplitude, decay;
 };
-void strike(Buffer& b, float at, float hz, float amplitude, std::initializer_list<Partial> partials, float length,
-            bool wrap = false);
+void strike(Buffer& b, float at, float hz, float amplitude, std::initializer_list<Partial> partials,
+            float length, bool wrap = false);
 
 // The equal-tempered frequency `semitonesFromA4` above (or below) 440 Hz.
 float note(int semitonesFromA4);

@@ -11,7 +11,9 @@ void ActiveSwitch::Toggle() { object().setActive(!object().activeSelf()); }
 
 namespace {
 void describe(TypeBuilder<ActiveSwitch>& t) {
-  t.method("Show", &ActiveSwitch::Show).method("Hide", &ActiveSwitch::Hide).method("Toggle", &ActiveSwitch::Toggle);
+  t.method("Show", &ActiveSwitch::Show)
+      .method("Hide", &ActiveSwitch::Hide)
+      .method("Toggle", &ActiveSwitch::Toggle);
 }
 }  // namespace
 

@@ -17,7 +17,9 @@ std::string LoadContext::jsonPath() const {
   return s;
 }
 
-void LoadContext::fail(const std::string& message) const { throw DataError(m_file + ": " + jsonPath() + ": " + message); }
+void LoadContext::fail(const std::string& message) const {
+  throw DataError(m_file + ": " + jsonPath() + ": " + message);
+}
 
 Object* LoadContext::resolve(std::string_view path) const {
   if (m_roots == nullptr || path.empty()) return nullptr;
@@ -31,7 +33,9 @@ Object* LoadContext::resolve(std::string_view path) const {
   return nullptr;
 }
 
-void LoadContext::defer(std::function<void(LoadContext&)> fixup) { m_fixups.emplace_back(m_path, std::move(fixup)); }
+void LoadContext::defer(std::function<void(LoadContext&)> fixup) {
+  m_fixups.emplace_back(m_path, std::move(fixup));
+}
 
 void LoadContext::runFixups() {
   auto fixups = std::move(m_fixups);
@@ -76,7 +80,8 @@ void FieldTraits<glm::vec4>::load(glm::vec4& out, const nlohmann::json& j, LoadC
     out = glm::vec4(hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.f);
     return;
   }
-  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.fail("expected [r, g, b], [r, g, b, a] or \"#rrggbb\"");
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+    ctx.fail("expected [r, g, b], [r, g, b, a] or \"#rrggbb\"");
   float v[4] = {0, 0, 0, 1};
   for (std::size_t i = 0; i < j.size(); ++i) {
     ctx.push(i);
@@ -137,6 +142,8 @@ void FieldTraits<Ref<Object>>::load(Ref<Object>& out, const nlohmann::json& j, L
   if (!deferred) out = Ref<Object>(now);
 }
 
-void FieldTraits<Ref<Object>>::copy(Ref<Object>& d, const Ref<Object>& s, const CloneMap& map) { d = map.remap(s); }
+void FieldTraits<Ref<Object>>::copy(Ref<Object>& d, const Ref<Object>& s, const CloneMap& map) {
+  d = map.remap(s);
+}
 
 }  // namespace engine

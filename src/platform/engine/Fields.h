@@ -152,13 +152,17 @@ void loadVector(float* out, const nlohmann::json& j, LoadContext& ctx) {
 template <>
 struct FieldTraits<glm::vec2> {
   static const char* name() { return "vec2"; }
-  static void load(glm::vec2& out, const nlohmann::json& j, LoadContext& ctx) { loadVector<2>(&out.x, j, ctx); }
+  static void load(glm::vec2& out, const nlohmann::json& j, LoadContext& ctx) {
+    loadVector<2>(&out.x, j, ctx);
+  }
   static void copy(glm::vec2& d, const glm::vec2& s, const CloneMap&) { d = s; }
 };
 template <>
 struct FieldTraits<glm::vec3> {
   static const char* name() { return "vec3"; }
-  static void load(glm::vec3& out, const nlohmann::json& j, LoadContext& ctx) { loadVector<3>(&out.x, j, ctx); }
+  static void load(glm::vec3& out, const nlohmann::json& j, LoadContext& ctx) {
+    loadVector<3>(&out.x, j, ctx);
+  }
   static void copy(glm::vec3& d, const glm::vec3& s, const CloneMap&) { d = s; }
 };
 // Colours and 4-vectors: [r, g, b], [r, g, b, a] or "#rrggbb" / "#rrggbbaa".

@@ -29,7 +29,7 @@ Table& table() {
 std::string typeNameOf(const std::type_info& info) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(info.name(), nullptr, nullptr, &status),
-                                               std::free);
+                                              std::free);
   std::string s = status == 0 && name ? name.get() : info.name();
   // Drop namespaces: log lines name classes the way level authors know them.
   auto template_start = s.find('<');
@@ -69,8 +69,7 @@ Instance* resolveHandle(std::uint32_t index, std::uint32_t generation) {
 }
 
 void throwMissing(const std::type_info& type) {
-  throw MissingReference("missing reference: the " + typeNameOf(type) +
-                         " is not set or has been destroyed");
+  throw MissingReference("missing reference: the " + typeNameOf(type) + " is not set or has been destroyed");
 }
 
 }  // namespace detail

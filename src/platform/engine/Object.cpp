@@ -57,7 +57,9 @@ glm::vec3 Object::forward() const { return rotation() * glm::vec3(0.f, 0.f, 1.f)
 glm::vec3 Object::right() const { return rotation() * glm::vec3(1.f, 0.f, 0.f); }
 glm::vec3 Object::up() const { return rotation() * glm::vec3(0.f, 1.f, 0.f); }
 
-glm::vec3 Object::transformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1.f)); }
+glm::vec3 Object::transformPoint(const glm::vec3& p) const {
+  return glm::vec3(localToWorld() * glm::vec4(p, 1.f));
+}
 glm::vec3 Object::transformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Object::inverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(worldToLocal() * glm::vec4(p, 1.f));
@@ -122,9 +124,7 @@ bool Object::isDescendantOf(const Object& other) const {
   return false;
 }
 
-std::string Object::path() const {
-  return m_parent ? m_parent->path() + "/" + m_name : m_name;
-}
+std::string Object::path() const { return m_parent ? m_parent->path() + "/" + m_name : m_name; }
 
 void Object::setParent(Object* newParent, bool keepWorld) {
   if (newParent == m_parent) return;

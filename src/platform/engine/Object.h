@@ -70,7 +70,9 @@ class Object final : public Instance {
   std::size_t childCount() const { return m_children.size(); }
   // Child by index, inactive ones included; null when out of range.
   Ref<Object> child(std::size_t index) const;
-  Object* childPtr(std::size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
+  Object* childPtr(std::size_t index) const {
+    return index < m_children.size() ? m_children[index].get() : nullptr;
+  }
   // Descendant by path "A/B/C" of child names, inactive ones included.
   Ref<Object> findChild(std::string_view path) const;
   std::size_t siblingIndex() const;

@@ -19,9 +19,9 @@ bool allDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",  "tag",      "active",     "position", "rotation",
-                                                        "scale", "children", "components", "template",
-                                                        "overrides"};
+const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "active",   "position",
+                                                        "rotation", "scale",    "children", "components",
+                                                        "template", "overrides"};
 
 }  // namespace
 
@@ -48,7 +48,9 @@ World::SceneSource World::resolveScene(std::string_view nameOrFile) const {
   throw DataError("no scene named '" + std::string(nameOrFile) + "' in the build list");
 }
 
-void World::loadScene(std::string_view nameOrFile) { m_pendingLoad = PendingLoad{std::string(nameOrFile), -1}; }
+void World::loadScene(std::string_view nameOrFile) {
+  m_pendingLoad = PendingLoad{std::string(nameOrFile), -1};
+}
 
 void World::loadScene(int buildIndex) { m_pendingLoad = PendingLoad{std::string(), buildIndex}; }
 
@@ -103,8 +105,8 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view nameOrFile) {
 
 void World::finishAsync() {
   AsyncLoad& op = *m_async;
-  if (op.m_parse.valid() &&
-      op.m_parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready && op.m_progress < 0.9f)
+  if (op.m_parse.valid() && op.m_parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+      op.m_progress < 0.9f)
     op.m_progress = 0.9f;
   if (op.m_progress < 0.9f || !op.allowSceneActivation) return;
   auto async = std::move(m_async);
@@ -232,13 +234,15 @@ void World::applyOverrides(Object& o, const nlohmann::json& overrides, LoadConte
   // component of the type; "[Child/Path/]Child.property" sets name, tag,
   // active, position, rotation or scale of a named child. A component type
   // wins over a child of the same name.
-  static const char* kForm = "an override key is \"[Child/Path/]Component.field\" or \"[Child/Path/]Child.position\"";
+  static const char* kForm =
+      "an override key is \"[Child/Path/]Component.field\" or \"[Child/Path/]Child.position\"";
   if (!overrides.is_object()) ctx.fail(std::string("expected an object; ") + kForm);
   for (auto it = overrides.begin(); it != overrides.end(); ++it) {
     const std::string& key = it.key();
     ctx.pushQuoted(key);
     auto slash = key.rfind('/');
-    std::string_view last = slash == std::string::npos ? std::string_view(key) : std::string_view(key).substr(slash + 1);
+    std::string_view last =
+        slash == std::string::npos ? std::string_view(key) : std::string_view(key).substr(slash + 1);
     auto dot = last.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == last.size()) ctx.fail(kForm);
     std::string_view target = last.substr(0, dot);
@@ -246,8 +250,7 @@ void World::applyOverrides(Object& o, const nlohmann::json& overrides, LoadConte
     Object* owner = &o;
     if (slash != std::string::npos) {
       owner = o.findChild(std::string_view(key).substr(0, slash)).get();
-      if (owner == nullptr)
-        ctx.fail("'" + o.name() + "' has no child '" + key.substr(0, slash) + "'");
+      if (owner == nullptr) ctx.fail("'" + o.name() + "' has no child '" + key.substr(0, slash) + "'");
     }
     Component* comp = nullptr;
     for (const auto& c : owner->m_components)

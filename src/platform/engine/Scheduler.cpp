@@ -19,7 +19,9 @@ void Scheduler::invoke(Component& owner, const MethodInfo& method, double due) {
   m_invokes.push_back(Invoke{Ref<Component>(&owner), &method, due, m_order++});
 }
 
-void Scheduler::destroyLater(Object& object, double due) { m_destroys.push_back(Delayed{Ref<Object>(&object), due}); }
+void Scheduler::destroyLater(Object& object, double due) {
+  m_destroys.push_back(Delayed{Ref<Object>(&object), due});
+}
 
 void Scheduler::start(Component& owner, Routine routine, double now, World& world) {
   Running r{Ref<Component>(&owner), routine.release(), now, world.time().frameCount};
@@ -70,8 +72,9 @@ void Scheduler::run(World& world, double now) {
                                        [now](const Invoke& i) { return i.due > now + 1e-9; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(m_invokes.end()));
     m_invokes.erase(split, m_invokes.end());
-    std::sort(due.begin(), due.end(),
-              [](const Invoke& a, const Invoke& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    std::sort(due.begin(), due.end(), [](const Invoke& a, const Invoke& b) {
+      return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
     for (auto& i : due) {
       Component* c = i.owner.get();
       if (c == nullptr) continue;  // the owner is gone: the call is dropped

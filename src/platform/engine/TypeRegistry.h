@@ -72,8 +72,7 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
 
   template <class F, class C>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& field(std::string name, F C::*member) {
+  requires std::is_base_of_v<C, T> TypeBuilder& field(std::string name, F C::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.typeName = FieldTraits<F>::name();
@@ -88,15 +87,13 @@ class TypeBuilder {
   }
 
   template <class C>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& method(std::string name, void (C::*fn)()) {
+  requires std::is_base_of_v<C, T> TypeBuilder& method(std::string name, void (C::*fn)()) {
     m_info.methods.push_back(
         MethodInfo{std::move(name), false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
   template <class C>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& method(std::string name, void (C::*fn)(int)) {
+  requires std::is_base_of_v<C, T> TypeBuilder& method(std::string name, void (C::*fn)(int)) {
     m_info.methods.push_back(
         MethodInfo{std::move(name), true, [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a); }});
     return *this;
@@ -125,8 +122,9 @@ bool registerComponent(std::string name, void (*describe)(TypeBuilder<T>&)) {
 #define ENGINE_CONCAT_INNER(a, b) a##b
 #define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
 // Register a component class at start-up. Use once, in the class's .cpp.
-#define ENGINE_COMPONENT(Type, Name, Describe)                                   \
-  namespace {                                                                    \
-  [[maybe_unused]] const bool ENGINE_CONCAT(kRegistered, __COUNTER__) =          \
-      ::engine::registerComponent<Type>(Name, Describe);                         \
+#define ENGINE_COMPONENT(Type, Name, Describe)                                                          \
+  namespace {                                                                                           \
+  [[maybe_unused]] const bool ENGINE_CONCAT(kRegistered,                                                \
+                                            __COUNTER__) = ::engine::registerComponent<Type>(Name,      \
+                                                                                             Describe); \
   }

@@ -183,7 +183,9 @@ void World::runStarts() {
 }
 
 void World::runUpdates(UpdatePhase phase) {
-  const char* step = phase == UpdatePhase::Fixed ? "fixedUpdate" : phase == UpdatePhase::Frame ? "update" : "lateUpdate";
+  const char* step = phase == UpdatePhase::Fixed   ? "fixedUpdate"
+                     : phase == UpdatePhase::Frame ? "update"
+                                                   : "lateUpdate";
   // Components enabled during the walk are appended; they have not started,
   // so they wait for the next frame.
   for (std::size_t i = 0; i < m_updatables.size(); ++i) {
@@ -191,9 +193,15 @@ void World::runUpdates(UpdatePhase phase) {
     if (c == nullptr || !c->m_started) continue;
     guarded(c, step, [&] {
       switch (phase) {
-        case UpdatePhase::Fixed: c->fixedUpdate(); break;
-        case UpdatePhase::Frame: c->update(); break;
-        case UpdatePhase::Late: c->lateUpdate(); break;
+        case UpdatePhase::Fixed:
+          c->fixedUpdate();
+          break;
+        case UpdatePhase::Frame:
+          c->update();
+          break;
+        case UpdatePhase::Late:
+          c->lateUpdate();
+          break;
       }
     });
   }
@@ -346,10 +354,11 @@ void World::destroyImmediate(Object& object) {
   // Freeing an object while forEachObject (or findComponents) stands on it
   // would pull the tree out from under the walk.
   if (m_treeWalks > 0)
-    throw std::logic_error("destroyImmediate('" + object.path() +
-                           "') while the world walks the object tree (forEachObject, findComponents); use "
-                           "destroy(), which removes the object at the end of the frame, or collect the objects "
-                           "first and destroy them after the walk");
+    throw std::logic_error(
+        "destroyImmediate('" + object.path() +
+        "') while the world walks the object tree (forEachObject, findComponents); use "
+        "destroy(), which removes the object at the end of the frame, or collect the objects "
+        "first and destroy them after the walk");
   destroyNow(object);
 }
 
@@ -464,7 +473,8 @@ void World::step(float dt) {
 
   runStarts();
   for (auto& s : m_systems) s->earlyUpdate(*this);
-  m_mainThreadQueue->run([this](const std::function<void()>& event) { guarded(nullptr, "main-thread event", event); });
+  m_mainThreadQueue->run(
+      [this](const std::function<void()>& event) { guarded(nullptr, "main-thread event", event); });
 
   m_fixedAccumulator += static_cast<double>(m_time.deltaTime);
   const double fixed = static_cast<double>(m_time.fixedDeltaTime);

@@ -27,8 +27,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <map>
-#include <nlohmann/json_fwd.hpp>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -217,7 +217,8 @@ class World {
   void attachComponent(Object& o, Component& c);
   Object& newObject(std::string name, bool prototype);
   // Build one object (and its subtree) from scene data; not yet live.
-  std::unique_ptr<Object> buildObject(const nlohmann::json& j, LoadContext& ctx, Object* parent, bool prototype);
+  std::unique_ptr<Object> buildObject(const nlohmann::json& j, LoadContext& ctx, Object* parent,
+                                      bool prototype);
   // The last error of a scene load asked during play (kept for scripts).
   const std::string& lastLoadError() const { return m_lastLoadError; }
 
@@ -254,7 +255,8 @@ class World {
   Object& cloneTree(const Object& original, Object* parent, CloneMap& map, bool prototype);
   static void copyTreeFields(const Object& original, Object& copy, const CloneMap& map);
   // Scene-data keys of an object: name, tag, active, position, rotation, scale.
-  static bool loadObjectProperty(Object& o, std::string_view key, const nlohmann::json& value, LoadContext& ctx);
+  static bool loadObjectProperty(Object& o, std::string_view key, const nlohmann::json& value,
+                                 LoadContext& ctx);
   // "overrides" of an object made from a template; see docs/levels.md.
   static void applyOverrides(Object& o, const nlohmann::json& overrides, LoadContext& ctx);
   void addRoot(std::unique_ptr<Object> o, Scene* scene);

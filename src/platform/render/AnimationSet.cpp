@@ -112,9 +112,12 @@ std::shared_ptr<AnimationSet> AnimationSet::fromText(const std::string& name, co
       } else if (p.value().is_object()) {
         for (auto f = p.value().begin(); f != p.value().end(); ++f) {
           r.push(f.key());
-          if (f.key() == "rotation") pp.euler = r.vec3(f.value());
-          else if (f.key() == "position") pp.offset = r.vec3(f.value());
-          else r.fail("unknown key '" + f.key() + "' (a part takes \"rotation\" and \"position\")");
+          if (f.key() == "rotation")
+            pp.euler = r.vec3(f.value());
+          else if (f.key() == "position")
+            pp.offset = r.vec3(f.value());
+          else
+            r.fail("unknown key '" + f.key() + "' (a part takes \"rotation\" and \"position\")");
           r.pop();
         }
       } else {

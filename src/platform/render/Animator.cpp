@@ -105,7 +105,9 @@ void Animator::applyPose() {
 }
 
 void Animator::describe(TypeBuilder<Animator>& t) {
-  t.field("animations", &Animator::animations).field("state", &Animator::state).field("speed", &Animator::speed);
+  t.field("animations", &Animator::animations)
+      .field("state", &Animator::state)
+      .field("speed", &Animator::speed);
 }
 
 }  // namespace engine

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-void DiagnosticLines::drawLine(World& world, const glm::vec3& from, const glm::vec3& to, const glm::vec4& color) {
+void DiagnosticLines::drawLine(World& world, const glm::vec3& from, const glm::vec3& to,
+                               const glm::vec4& color) {
   auto* self = world.system<DiagnosticLines>();
   if (self == nullptr || !self->visible) return;
   self->m_lines.push_back({from, to, color});

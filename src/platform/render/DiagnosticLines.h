@@ -22,7 +22,8 @@ class DiagnosticLines : public System {
 
   bool visible = false;
 
-  static void drawLine(World& world, const glm::vec3& from, const glm::vec3& to, const glm::vec4& color = kRed);
+  static void drawLine(World& world, const glm::vec3& from, const glm::vec3& to,
+                       const glm::vec4& color = kRed);
   // From origin to origin + direction.
   static void drawRay(World& world, const glm::vec3& origin, const glm::vec3& direction,
                       const glm::vec4& color = kRed);

@@ -60,8 +60,14 @@ class Material {
   void setName(std::string name) { m_name = std::move(name); }
   // Object flags of a material made in code: hidden from tools, never saved,
   // kept when unused assets are cleared. The renderer ignores them.
-  enum HideFlags { kHideInHierarchy = 1, kDontSaveInEditor = 4, kNotEditable = 8, kDontSaveInBuild = 16,
-                   kDontUnloadUnusedAsset = 32, kHideAndDontSave = 61 };
+  enum HideFlags {
+    kHideInHierarchy = 1,
+    kDontSaveInEditor = 4,
+    kNotEditable = 8,
+    kDontSaveInBuild = 16,
+    kDontUnloadUnusedAsset = 32,
+    kHideAndDontSave = 61
+  };
   int hideFlags() const { return m_hideFlags; }
   void setHideFlags(int flags) { m_hideFlags = flags; }
   const std::shared_ptr<Shader>& shader() const { return m_shader; }

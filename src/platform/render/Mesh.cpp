@@ -76,7 +76,8 @@ void Mesh::replaceIndices(std::vector<std::uint32_t> indices) {
   m_indicesStale = true;
 }
 
-void Mesh::replaceGeometry(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) {
+void Mesh::replaceGeometry(const std::vector<MeshVertex>& vertices,
+                           const std::vector<std::uint32_t>& indices) {
   m_vertices.assign(vertices.begin(), vertices.end());
   m_indices.assign(indices.begin(), indices.end());
   if (!m_vertices.empty()) {

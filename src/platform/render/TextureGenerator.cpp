@@ -1,9 +1,9 @@
 #include "platform/render/TextureGenerator.h"
 
-#include <string>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "platform/engine/AssetCache.h"
 #include "platform/engine/Log.h"

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(, FillPolicyParse,
                                            ParseCase{"1", true, FillPolicy::Kind::Rate, 1.0},
                                            ParseCase{"", false, {}, 0}, ParseCase{"1.5", false, {}, 0},
                                            ParseCase{"-0.1", false, {}, 0}, ParseCase{"nan", false, {}, 0},
-                                           ParseCase{"0.5x", false, {}, 0}, ParseCase{"Always", false, {}, 0}),
+                                           ParseCase{"0.5x", false, {}, 0},
+                                           ParseCase{"Always", false, {}, 0}),
                          [](const auto& info) {
                            std::string n = info.param.text;
                            for (char& ch : n)
@@ -98,7 +99,8 @@ class LocalNetworksTest : public ::testing::Test {
   std::vector<ads::Subscription> record(ads::AdEvents& e) {
     std::vector<ads::Subscription> subs;
     subs.push_back(e.loaded.subscribe([this] { events.push_back("loaded"); }));
-    subs.push_back(e.failedToLoad.subscribe([this](const ads::AdFailedToLoad& f) { events.push_back("failed: " + f.message); }));
+    subs.push_back(e.failedToLoad.subscribe(
+        [this](const ads::AdFailedToLoad& f) { events.push_back("failed: " + f.message); }));
     subs.push_back(e.opening.subscribe([this] { events.push_back("opening"); }));
     subs.push_back(e.closed.subscribe([this] { events.push_back("closed"); }));
     return subs;
@@ -117,11 +119,12 @@ TEST_F(LocalNetworksTest, ALoadReportsAfterItsLoadTimeAndFailsWithAMessage) {
     std::string unit;
     const char* report;
   };
-  for (const Case& c : {Case{FillPolicy::always(), true, "unit-1", "loaded"},
-                        Case{FillPolicy::never(), true, "unit-1", "failed: No fill"},
-                        Case{FillPolicy::always(), true, "", "failed: Invalid request: the ad unit id is empty"},
-                        Case{FillPolicy::always(), false, "unit-1",
-                             "failed: Network not initialized: call initialize with the app id first"}}) {
+  for (const Case& c :
+       {Case{FillPolicy::always(), true, "unit-1", "loaded"},
+        Case{FillPolicy::never(), true, "unit-1", "failed: No fill"},
+        Case{FillPolicy::always(), true, "", "failed: Invalid request: the ad unit id is empty"},
+        Case{FillPolicy::always(), false, "unit-1",
+             "failed: Network not initialized: call initialize with the app id first"}}) {
     SCOPED_TRACE(c.report);
     make(c.fill);
     events.clear();
@@ -276,7 +279,8 @@ TEST_F(LocalNetworksTest, ABannerIsAStripAtTheTopEdgeThatHidesAndGoes) {
   make(FillPolicy::always());
   ui->setScreenSize(1280, 720);
   system->mobileAds().initialize("app-1");
-  auto banner = system->mobileAds().createBanner("banner-1", ads::AdSize::standardBanner(), ads::AdPosition::Top);
+  auto banner =
+      system->mobileAds().createBanner("banner-1", ads::AdSize::standardBanner(), ads::AdPosition::Top);
   banner->load({});
   seconds(1.1);
   ASSERT_TRUE(panel().bannerShowing(1));

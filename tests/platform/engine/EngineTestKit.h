@@ -30,7 +30,10 @@ class Recorder : public engine::Behaviour {
   void Ping() { note("Ping"); }
   void PingWith(int v) { note("Ping" + std::to_string(v)); }
   // Touches `other`: throws MissingReference when it is gone.
-  void UseOther() { other->setActive(true); note("used"); }
+  void UseOther() {
+    other->setActive(true);
+    note("used");
+  }
   int updates = 0;
 
  private:

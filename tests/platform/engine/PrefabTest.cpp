@@ -115,7 +115,8 @@ TEST(Prefab, OverridesNeedATemplate) {
         world.loadSceneFromText(R"({"objects": [{"name": "A", "overrides": {"TestRecorder.counter": 1}}]})",
                                 "fixture.json");
       } catch (const engine::DataError& e) {
-        EXPECT_NE(std::string(e.what()).find("fixture.json: $.objects[0].overrides: only an object made from a template"),
+        EXPECT_NE(std::string(e.what()).find(
+                      "fixture.json: $.objects[0].overrides: only an object made from a template"),
                   std::string::npos)
             << e.what();
         throw;
@@ -178,13 +179,15 @@ class TemplateRefErrors : public ::testing::TestWithParam<BadRef> {};
 TEST_P(TemplateRefErrors, FailTheLoadOfTheNamingFile) {
   engine::World world(enginetest::fixtureSettings());
   std::string text =
-      R"({"objects": [{"name": "List", "components": [{"type": "TestTemplateList", "Items": [)" + GetParam().item + "]}]}]}";
+      R"({"objects": [{"name": "List", "components": [{"type": "TestTemplateList", "Items": [)" +
+      GetParam().item + "]}]}]}";
   try {
     world.loadSceneFromText(text, "fixture.json");
     FAIL() << "no error for " << GetParam().label;
   } catch (const engine::DataError& e) {
-    EXPECT_NE(std::string(e.what()).find("fixture.json: $.objects[0].components[0].Items[0]" + GetParam().expected),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(e.what()).find("fixture.json: $.objects[0].components[0].Items[0]" + GetParam().expected),
+        std::string::npos)
         << e.what();
   }
 }
@@ -196,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRef{"path leaving the assets", R"({"template": "../prop.json"})",
                              ".template: '../prop.json': a template path must be relative"},
                       BadRef{"absolute path", R"({"template": "/etc/passwd"})", ".template: '/etc/passwd'"},
-                      BadRef{"a path string", R"("templates/prop.json")", ": expected {\"template\": \"path\"} or null"},
+                      BadRef{"a path string", R"("templates/prop.json")",
+                             ": expected {\"template\": \"path\"} or null"},
                       BadRef{"extra keys", R"({"template": "templates/prop.json", "x": 1})",
                              ": expected {\"template\": \"path\"} or null"}),
     [](const ::testing::TestParamInfo<BadRef>& info) {

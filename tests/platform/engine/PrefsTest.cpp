@@ -78,7 +78,8 @@ std::string openAndWriteHighScore(const fs::path& dir) {
   engine::log::Capture cap;
   const bool opened = Prefs::open(dir);
   Prefs::setInt("HighScore", 900);
-  std::string r = std::string("opened=") + (opened ? "yes" : "no") + "\n" + report(cap, {"HighScore", "Life"});
+  std::string r =
+      std::string("opened=") + (opened ? "yes" : "no") + "\n" + report(cap, {"HighScore", "Life"});
   Prefs::close();
   return r;
 }

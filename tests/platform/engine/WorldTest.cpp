@@ -313,7 +313,8 @@ TEST_F(WorldTest, AsyncLoadReportsProgressAndWaitsForActivation) {
 TEST_F(WorldTest, CopiesAreNamedCloneAndKeepTheirOwnReferences) {
   load(R"([])");
   Object& prototype = world.loadTemplate("templates/bus.json");
-  Object& copy = world.instantiate(prototype, {7, 0, 0}, glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
+  Object& copy =
+      world.instantiate(prototype, {7, 0, 0}, glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
   EXPECT_EQ(copy.name(), "Bus(Clone)");
   EXPECT_EQ(copy.position(), glm::vec3(7, 0, 0));
   auto* rec = copy.getComponentPtr<Recorder>();

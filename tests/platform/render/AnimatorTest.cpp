@@ -52,7 +52,7 @@ TEST_F(AnimatorTest, BlendsBetweenKeysAndLoops) {
   world.step(0.5f);
   EXPECT_NEAR(armRoll(), -90.f, 1e-3f);
   EXPECT_NEAR(bodyHeight(), 2.f, 1e-5f);  // a part the pose leaves alone is where the scene put it
-  world.step(1.25f);  // 2.25 s: round again, a quarter into the first blend
+  world.step(1.25f);                      // 2.25 s: round again, a quarter into the first blend
   EXPECT_NEAR(armRoll(), 45.f, 1e-3f);
 }
 
@@ -78,10 +78,13 @@ TEST(AnimationSetErrors, NameTheFileAndWhatIsWrong) {
   const Case cases[] = {
       {"[1, 2]", "expected an object"},
       {R"({"states": {}})", "at least one"},
-      {R"({"poses": {"a": {}}, "states": {"s": {"keys": [[0, "b"]]}}})", "$.states.s.keys[0][1]: no pose named 'b'"},
+      {R"({"poses": {"a": {}}, "states": {"s": {"keys": [[0, "b"]]}}})",
+       "$.states.s.keys[0][1]: no pose named 'b'"},
       {R"({"poses": {"a": {}}, "states": {"s": {"keys": [[1, "a"], [0.5, "a"]]}}})", "keys must run forward"},
-      {R"({"poses": {"a": {"Arm": [1, 2]}}, "states": {"s": {"keys": [[0, "a"]]}}})", "$.poses.a.Arm: expected an array of 3"},
-      {R"({"poses": {"a": {"Arm": {"spin": [1, 2, 3]}}}, "states": {"s": {"keys": [[0, "a"]]}}})", "unknown key 'spin'"},
+      {R"({"poses": {"a": {"Arm": [1, 2]}}, "states": {"s": {"keys": [[0, "a"]]}}})",
+       "$.poses.a.Arm: expected an array of 3"},
+      {R"({"poses": {"a": {"Arm": {"spin": [1, 2, 3]}}}, "states": {"s": {"keys": [[0, "a"]]}}})",
+       "unknown key 'spin'"},
       {"not json", "not valid JSON"},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RenderTestKit.h"
+#include "TempDir.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
@@ -18,7 +19,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
-#include "TempDir.h"
 
 namespace {
 

@@ -32,8 +32,9 @@ TEST(StripMesh, SolidAndDashedStripsMakeTheirBoxes) {
     std::size_t boxes;
     float lastEnd;  // where the last box ends along the strip
   };
-  for (Case c : {Case{"solid", 10.f, 0.f, 0.f, 1, 10.f}, Case{"dashes ending on a dash", 10.f, 2.f, 2.f, 3, 10.f},
-                 Case{"last dash cut", 9.f, 2.f, 2.f, 3, 9.f}, Case{"ending in a gap", 7.f, 2.f, 2.f, 2, 6.f}}) {
+  for (Case c :
+       {Case{"solid", 10.f, 0.f, 0.f, 1, 10.f}, Case{"dashes ending on a dash", 10.f, 2.f, 2.f, 3, 10.f},
+        Case{"last dash cut", 9.f, 2.f, 2.f, 3, 9.f}, Case{"ending in a gap", 7.f, 2.f, 2.f, 2, 6.f}}) {
     auto mesh = strips({engine::Strip{0, 0, 0, c.length}}, c.dash, c.gap)->buildMesh();
     EXPECT_EQ(boxes(*mesh), c.boxes) << c.what;
     EXPECT_NEAR(mesh->boundsMax().z, c.lastEnd, 1e-4f) << c.what;
@@ -57,8 +58,10 @@ TEST(StripMesh, OwnWidthAndHeightAndFacesPointOutwards) {
   for (std::size_t t = 0; t < idx.size(); t += 3) {
     const auto &a = v[idx[t]], &b = v[idx[t + 1]], &c = v[idx[t + 2]];
     glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-    EXPECT_LT(glm::dot(face, a.normal), 0.f) << "triangle " << t / 3;  // clockwise in a right-handed cross = CCW here
-    EXPECT_GT(glm::dot(a.normal, (a.position + b.position + c.position) / 3.f - centre), 0.f) << "triangle " << t / 3;
+    EXPECT_LT(glm::dot(face, a.normal), 0.f)
+        << "triangle " << t / 3;  // clockwise in a right-handed cross = CCW here
+    EXPECT_GT(glm::dot(a.normal, (a.position + b.position + c.position) / 3.f - centre), 0.f)
+        << "triangle " << t / 3;
   }
 }
 
@@ -85,17 +88,20 @@ TEST(StripMesh, BadStripsAreLoadErrors) {
     const char* strip;
     const char* expected;
   };
-  for (Case c : {Case{"[1, 2, 3]", "$.objects[0].components[0].strips[0]: expected [x0, z0, x1, z1]"},
-                 Case{"[0, 0, 1, 1, 0]", "$.objects[0].components[0].strips[0][4]: a strip's width must be above 0"},
-                 Case{"[0, 0, 1, \"x\"]", "$.objects[0].components[0].strips[0][3]: expected a number"}}) {
+  for (Case c :
+       {Case{"[1, 2, 3]", "$.objects[0].components[0].strips[0]: expected [x0, z0, x1, z1]"},
+        Case{"[0, 0, 1, 1, 0]", "$.objects[0].components[0].strips[0][4]: a strip's width must be above 0"},
+        Case{"[0, 0, 1, \"x\"]", "$.objects[0].components[0].strips[0][3]: expected a number"}}) {
     engine::World world;
     try {
-      world.loadSceneFromText(std::string(R"({"objects": [{"name": "A", "components": [{"type": "StripMesh", "strips": [)") +
-                                  c.strip + "]}]}]}",
-                              "strips.json");
+      world.loadSceneFromText(
+          std::string(R"({"objects": [{"name": "A", "components": [{"type": "StripMesh", "strips": [)") +
+              c.strip + "]}]}]}",
+          "strips.json");
       ADD_FAILURE() << "no error for " << c.strip;
     } catch (const engine::DataError& e) {
-      EXPECT_NE(std::string(e.what()).find(std::string("strips.json: ") + c.expected), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(std::string("strips.json: ") + c.expected), std::string::npos)
+          << e.what();
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Image.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextCache.h"
 #include "platform/ui/UiSystem.h"
-#include "TempDir.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
