@@ -57,6 +57,9 @@ void GamePlay::NextBtn() { world().loadScene("GamePlay"); }
 
 void GamePlay::Restartbtn() {
   Prefs::setInt(keys::Restart, 1);
+  // A win has already moved "CurrentLevel" on (the unlock stays): the restart
+  // replays the level this scene plays, as the button says.
+  if (!DeveloperCheck && !m_noLevel) Prefs::setInt(keys::CurrentLevel, CurrentLevel);
   world().loadScene(world().sceneBuildIndex());
 }
 

@@ -15,6 +15,15 @@
 
 engine::Ref<parking> parking::instance;
 
+namespace {
+bool holdsFinishZone(const engine::Object& o) {
+  if (o.compareTag("finish")) return true;
+  for (std::size_t i = 0; i < o.childCount(); ++i)
+    if (holdsFinishZone(*o.childPtr(i))) return true;
+  return false;
+}
+}  // namespace
+
 void parking::start() {
   PI = world().find("ParkingImage")->getComponent<engine::Image>();
   instance = engine::Ref<parking>(this);
@@ -69,10 +78,28 @@ void parking::update() {
   if (_parking || !p1 || !p2 || !p3 || !p4) return;
   PI->setFillAmount(PI->fillAmount() + 0.01f);
   if (PI->fillAmount() == 1.f) {
-    GameCompleteWithParking();
-    parkingobj->parent()->child(0)->setActive(true);
+    engine::Ref<engine::Object> done = parkingobj->parent()->child(0);
+    if (holdsFinishZone(*done)) {
+      handOverToFinish();
+    } else {
+      GameCompleteWithParking();
+    }
+    done->setActive(true);
     _parking = true;
   }
+}
+
+void parking::handOverToFinish() {
+  if (ppichoo || GameOver) return;
+  _parking = true;
+  GameComplete = true;
+  ppichoo = true;
+  // Held where it parked, so the finish zone shown next finds the bus in it.
+  engine::Object& bus = object().root();
+  bus.getComponent<engine::Rigidbody>()->setKinematic(true);
+  bus.getComponent<vehicle::VehicleController>()->controllable = false;
+  PI->setFillAmount(0.f);
+  AdsManagerKiv::LogProgressionEvent(AdsManagerKiv::ProgressionStatus::Complete, "Tolvan", "Level");
 }
 
 void parking::GameCompleteWithParking() {

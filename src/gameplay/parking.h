@@ -3,6 +3,11 @@
 // volume touches all four markers of a bay, the gauge "ParkingImage" fills by
 // 0.01 per rendered frame; leaving a marker empties it; a full gauge completes
 // the level. `NextParking` turns the group into a sequence of bays.
+//
+// A bay whose done marker holds a finish zone (every shipped bay) is finished
+// by that zone: the full gauge holds the bus and shows the marker, and the
+// finish zone's flow (one sound, one panel, one ad, the level advance) is the
+// level's one completion. A bay without one completes here.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -49,6 +54,11 @@ class parking : public engine::Behaviour {
   void NextParkingOn();
   void GameCompletePanel();
 
+ private:
+  // The full gauge on a bay that the finish zone in its done marker finishes.
+  void handOverToFinish();
+
+ public:
   // For tests: which markers are touched, and whether the completion ran.
   bool touching(int marker) const;
   bool completed() const { return GameComplete; }
