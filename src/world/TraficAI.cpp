@@ -42,10 +42,14 @@ void TraficAI::QuickMove(engine::Object& t) {
   const float dt = world().time().deltaTime;
   const glm::vec3 toTarget = t.position() - self.position();
   des = toTarget;
-  if (glm::dot(toTarget, toTarget) > 1e-12f) {
-    glm::vec3 look = glm::normalize(toTarget);
+  // The body turns about the vertical only: a waypoint a little below the
+  // body (they lie on the road, the body rides on its capsule) would tip the
+  // nose down, and with it the forward sensor, whose ray would then meet the
+  // road a few tens of metres ahead instead of what stands ahead of the car.
+  const glm::vec3 level(toTarget.x, 0.f, toTarget.z);
+  if (glm::dot(level, level) > 1e-12f) {
+    glm::vec3 look = glm::normalize(level);
     glm::vec3 up(0.f, 1.f, 0.f);
-    if (std::abs(glm::dot(look, up)) > 0.9999f) up = glm::vec3(0.f, 0.f, 1.f);
     const float fraction = glm::clamp(dt * static_cast<float>(rotationSpeed), 0.f, 1.f);
     // Normalised lerp along the shorter arc, as a quaternion lerp does.
     glm::quat from = self.rotation();

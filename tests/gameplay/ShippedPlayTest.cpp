@@ -1,6 +1,7 @@
 // Shipped levels played as a player plays them, on the real assets with
 // physics, silent sound and fake ad networks that record what was asked:
-// a park is one completion; a restart after a win replays the level won.
+// a park is one completion; a restart after a win replays the level won; a
+// crossing holds every car while the bus stands in it.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,25 @@ TEST_F(ShippedPlay, ParkingInABayIsOneCompletionAndRestartReplaysTheLevelWon) {
   EXPECT_EQ(Prefs::getInt(keys::LockLevels), 1) << "the unlock earned stays";
   EXPECT_TRUE(world->findPath("Level01(Clone)/TotalParkings/ParkingPoint1")->activeSelf());
   EXPECT_EQ(log.count("error:"), 0u);
+}
+
+TEST_F(ShippedPlay, ACrossingHoldsEveryCarWhileTheBusStandsInIt) {
+  play(15, 0);
+  auto where = [&](const char* car) {
+    return world->findPath(std::string("Level16(Clone)/Traffic/") + car)->position();
+  };
+  const glm::vec3 a0 = where("CarA"), b0 = where("CarB");
+  seconds(2.f);
+  EXPECT_GT(glm::distance(where("CarA"), a0), 5.f) << "the cars drive while the crossing is clear";
+  EXPECT_GT(glm::distance(where("CarB"), b0), 5.f);
+
+  placeBusAt("Level16(Clone)/Traffic/Crossing");
+  seconds(0.5f);
+  const glm::vec3 a1 = where("CarA"), b1 = where("CarB");
+  // Long enough for either car to drive its street's length and turn at its end.
+  seconds(12.f);
+  EXPECT_LT(glm::distance(where("CarA"), a1), 0.05f);
+  EXPECT_LT(glm::distance(where("CarB"), b1), 0.05f);
 }
 
 }  // namespace
