@@ -112,6 +112,9 @@ void GamePlay::start() {
   int tutorials = Prefs::getInt(keys::GSFT);
   if (tutorials == 0 || tutorials == 1) TutorialImage->setActive(true);
   publics->setActive(true);
+  // The hearts show the lives from the first frame, not from the first
+  // respawn or pickup on.
+  LifeImages();
   uipatternsStart();
   GP = engine::Ref<GamePlay>(this);
   ChangeController(Prefs::getInt(keys::MyControls));

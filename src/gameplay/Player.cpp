@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
+#include "platform/vehicle/OnScreenInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
 
@@ -92,6 +93,7 @@ void Player::onCollisionEnter(const engine::Collision& collision) {
       Prefs::setInt(keys::Life, Prefs::getInt(keys::Life) - 1);
       onetime = true;
       engine::log::info("life minus");
+      GamePlay::GP->LifeImages();  // the heart goes out as the life is lost
     }
     invoke("respawncar", 2.f);
     engine::log::info("getting life");
@@ -146,6 +148,7 @@ void Player::onTriggerEnter(engine::Collider& collider) {
         Prefs::setInt(keys::Life, Prefs::getInt(keys::Life) - 1);
         onetime = true;
         engine::log::info("life minus");
+        GamePlay::GP->LifeImages();  // the heart goes out as the life is lost
       }
       invoke("respawncar", 0.5f);
     }
@@ -165,6 +168,9 @@ void Player::respawncar() {
   world().find("startsound")->getComponent<engine::AudioSource>()->play();
   freeze(false);
   setControllable(true);
+  // What was held at the crash drives no more: the player presses again to
+  // go on (a key held through the crash would steer the bus into it again).
+  if (auto* input = world().findComponent<vehicle::OnScreenInput>()) input->releaseHeld();
   GamePlay::GP->buttonD->getComponent<engine::Button>()->runClickHandlers();
   GamePlay::GP->LifeImages();
   onetime = false;

@@ -179,6 +179,17 @@ TEST_F(GamePlayTest, AnEmptyLevelListIsOneClearLineAndNoCrash) {
   EXPECT_FALSE(world->find("PlayerCar(Clone)"));
 }
 
+TEST_F(GamePlayTest, HeartsShowTheLivesFromTheFirstFrame) {
+  for (int life : {0, 1, 2}) {
+    Prefs::setInt(keys::Life, life);
+    loadGamePlay();
+    int lit = 0;
+    for (std::size_t i = 0; i < 3; ++i)
+      lit += find("HUD/Lifes").child(i)->getComponentPtr<engine::Button>()->interactable() ? 1 : 0;
+    EXPECT_EQ(lit, life + 1) << "Life " << life;
+  }
+}
+
 TEST_F(GamePlayTest, LifeIconsLightOneMoreThanTheSpareLives) {
   loadGamePlay();
   struct Case {

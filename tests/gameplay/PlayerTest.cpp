@@ -4,6 +4,7 @@
 #include "GameplayTestKit.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
@@ -19,6 +20,12 @@ class PlayerTest : public GameplayTest {
   void enter(const std::string& name) { player().onTriggerEnter(colliderOf(name)); }
   bool frozen() const { return bus().getComponentPtr<engine::Rigidbody>()->isKinematic(); }
   bool controllable() const { return bus().getComponentPtr<vehicle::VehicleController>()->controllable; }
+  int litHearts() const {
+    int lit = 0;
+    for (std::size_t i = 0; i < 3; ++i)
+      lit += find("HUD/Lifes").child(i)->getComponentPtr<engine::Button>()->interactable() ? 1 : 0;
+    return lit;
+  }
   void moveBus(const glm::vec3& p) {
     bus().getComponentPtr<vehicle::VehicleController>()->teleport(p, glm::quat(1, 0, 0, 0));
   }
@@ -29,8 +36,10 @@ TEST_F(PlayerTest, CrashWithASpareLifeTakesItAndRespawnsAfterTwoSeconds) {
   loadGamePlay();
   glm::vec3 spawn = world->findWithTag("PlayerPos")->position();
   moveBus({20, 1.2f, 20});
+  EXPECT_EQ(litHearts(), 2);
   crashInto("Cone");
   EXPECT_EQ(Prefs::getInt(keys::Life), 0);
+  EXPECT_EQ(litHearts(), 1) << "the heart goes out with the life, not at the respawn";
   EXPECT_TRUE(frozen());
   EXPECT_FALSE(controllable());
   EXPECT_TRUE(log.contains("life minus"));

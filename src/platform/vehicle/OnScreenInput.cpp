@@ -1,6 +1,7 @@
 #include "platform/vehicle/OnScreenInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
@@ -98,32 +99,56 @@ void OnScreenInput::applyScheme() {
   }
 }
 
-VehicleInput OnScreenInput::gather() const {
+namespace {
+// A wheel or stick this close to the centre counts as let go.
+constexpr float kHeldThreshold = 0.02f;
+}  // namespace
+
+OnScreenInput::Channels OnScreenInput::raw() const {
   const engine::Input& in = world().input();
-  float gasValue = readControl(gas);
-  float brakeValue = readControl(brake);
-  float leftValue = readControl(left);
-  float rightValue = readControl(right);
-  float wheelValue = readControl(steeringWheel);
-  float tiltValue = SteeringSettings::shared().tilt ? in.axis("tilt") : 0.f;
+  Channels c;
+  c.value[kGas] = readControl(gas);
+  c.value[kBrake] = readControl(brake);
+  c.value[kLeft] = readControl(left);
+  c.value[kRight] = readControl(right);
+  c.value[kWheel] = readControl(steeringWheel);
+  c.tilt = SteeringSettings::shared().tilt ? in.axis("tilt") : 0.f;
   if (keyboard) {
     auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b) ? 1.f : 0.f; };
-    gasValue += held("w", "up") + std::max(0.f, in.axis("gas"));
-    brakeValue += std::max(held("s", "down"), in.key("space") ? 1.f : 0.f) + std::max(0.f, in.axis("brake"));
-    leftValue += held("a", "left");
-    rightValue += held("d", "right");
-    wheelValue += in.axis("steer");
+    c.value[kGas] += held("w", "up") + std::max(0.f, in.axis("gas"));
+    c.value[kBrake] +=
+        std::max(held("s", "down"), in.key("space") ? 1.f : 0.f) + std::max(0.f, in.axis("brake"));
+    c.value[kLeft] += held("a", "left");
+    c.value[kRight] += held("d", "right");
+    c.value[kWheel] += in.axis("steer");
   }
+  return c;
+}
+
+VehicleInput OnScreenInput::combine(const Channels& raw) const {
+  Channels c = raw;
+  for (int i = 0; i < kChannels; ++i)
+    if (m_letGo[i]) c.value[i] = 0.f;
   VehicleInput out;
-  out.gas = std::clamp(gasValue, 0.f, 1.f);
-  out.brake = std::clamp(brakeValue, 0.f, 1.f);
-  out.steer = steering(leftValue, rightValue, wheelValue, tiltValue);
+  out.gas = std::clamp(c.value[kGas], 0.f, 1.f);
+  out.brake = std::clamp(c.value[kBrake], 0.f, 1.f);
+  out.steer = steering(c.value[kLeft], c.value[kRight], c.value[kWheel], c.tilt);
   return out;
+}
+
+VehicleInput OnScreenInput::gather() const { return combine(raw()); }
+
+void OnScreenInput::releaseHeld() {
+  Channels c = raw();
+  for (int i = 0; i < kChannels; ++i) m_letGo[i] = std::abs(c.value[i]) > kHeldThreshold;
 }
 
 void OnScreenInput::update() {
   applyScheme();
-  VehicleInput in = gather();
+  Channels now = raw();
+  for (int i = 0; i < kChannels; ++i)
+    if (std::abs(now.value[i]) <= kHeldThreshold) m_letGo[i] = false;
+  VehicleInput in = combine(now);
   for (VehicleController* c : VehicleController::enabledControllers())
     if (&c->world() == &world() && c->controllable && !c->aiDriven) c->setInput(in);
 }

@@ -18,6 +18,11 @@
 // (VehicleController::enabledControllers: no scene walk, no allocation).
 // Keyboard (W/Up gas, S/Down/Space brake, A/Left, D/Right) and the game
 // controller axes "gas", "brake", "steer" add to the touch values.
+//
+// releaseHeld() lets go of everything held at that moment: each control held
+// then (a key, a pedal, the wheel, a stick) reads as released until it has
+// been let go and pressed again. A bus put back after a crash must not drive
+// on with the keys held before it. The tilt is never held and never let go.
 
 #include <glm/glm.hpp>
 
@@ -50,9 +55,11 @@ class OnScreenInput : public engine::Component {
   // Scene data: whether the keyboard and game controller feed in too.
   bool keyboard = true;
 
-  // This frame's input from every source.
+  // This frame's input from every source (controls let go by releaseHeld()
+  // read as released).
   VehicleInput gather() const;
   void update() override;
+  void releaseHeld();
 
  private:
   struct Placement {
@@ -64,9 +71,18 @@ class OnScreenInput : public engine::Component {
   static void place(engine::Object& o, const Placement& p);
   static float readControl(const engine::Ref<engine::Object>& control);
   void applyScheme();
+  // The value of each control this frame, before releaseHeld() is applied.
+  enum Channel { kGas, kBrake, kLeft, kRight, kWheel, kChannels };
+  struct Channels {
+    float value[kChannels] = {};
+    float tilt = 0.f;
+  };
+  Channels raw() const;
+  VehicleInput combine(const Channels& c) const;
 
   Placement m_brakeHome;
   bool m_haveBrakeHome = false;
+  bool m_letGo[kChannels] = {};  // held at releaseHeld(), not yet released
 };
 
 }  // namespace vehicle

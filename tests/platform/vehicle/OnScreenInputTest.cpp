@@ -258,4 +258,37 @@ TEST_F(OnScreenInputTest, KeyboardAndControllerAddToTouch) {
   EXPECT_FLOAT_EQ(in.steer, 0.5f);
 }
 
+TEST_F(OnScreenInputTest, ReleaseHeldIgnoresEachHeldControlUntilItIsPressedAgain) {
+  load(0, /*keyboard=*/true);
+  SteeringSettings::shared().wheel = true;
+  world.input().setKey("w", true);
+  world.input().setKey("d", true);
+  press("Steering Wheel", 0.5f);
+  world.step(1.f / 60.f);
+  EXPECT_FLOAT_EQ(controller("Bus").input().gas, 1.f);
+
+  input->releaseHeld();
+  world.step(1.f / 60.f);
+  vehicle::VehicleInput in = controller("Bus").input();
+  EXPECT_FLOAT_EQ(in.gas, 0.f) << "a key still held from before counts as released";
+  EXPECT_FLOAT_EQ(in.steer, 0.f);
+  // A control pressed after the release drives at once, while the held ones stay let go.
+  world.input().setKey("space", true);
+  world.step(1.f / 60.f);
+  in = controller("Bus").input();
+  EXPECT_FLOAT_EQ(in.brake, 1.f);
+  EXPECT_FLOAT_EQ(in.gas, 0.f);
+
+  // Let go and pressed again: each one drives again.
+  world.input().setKey("w", false);
+  press("Steering Wheel", 0.f);
+  world.step(1.f / 60.f);
+  world.input().setKey("w", true);
+  press("Steering Wheel", -0.25f);
+  world.step(1.f / 60.f);
+  in = controller("Bus").input();
+  EXPECT_FLOAT_EQ(in.gas, 1.f);
+  EXPECT_FLOAT_EQ(in.steer, -0.25f) << "D, held since before the release, still reads as let go";
+}
+
 }  // namespace
