@@ -403,6 +403,9 @@ def settings_panel():
              children=[ui("Label", pos=(0, 3), size=(186, 80), comps=[text(caption, 34)])])
           for i, (name, caption, x) in enumerate([("QualityLow", "LOW", -52), ("QualityMedium", "MEDIUM", 160),
                                                    ("QualityHigh", "HIGH", 372)])],
+        # The build the player runs; VersionLabel writes the number from the build.
+        ui("Version", (1, 0), (-52, 24), (360, 44), pivot=(1, 0),
+           comps=[text("VERSION", 26, SOFT, 2, False, False), {"type": "VersionLabel", "prefix": "VERSION "}]),
     ]
     return panel("SettingsPanel", "SETTINGS", body, size=(1240, 860), close=[hide("Canvas/SettingsPanel")]), P
 

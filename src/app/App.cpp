@@ -78,6 +78,11 @@ int run(int argc, char** argv) {
     std::fputs(CommandLine::helpText(kProgram, commandHelp()).c_str(), stdout);
     return App::kExitOk;
   }
+  if (cl.version) {
+    std::printf("%s %.*s\n", kProgram, static_cast<int>(engine::Application::version().size()),
+                engine::Application::version().data());
+    return App::kExitOk;
+  }
   if (cl.listComponents) {
     for (const engine::TypeInfo* t : engine::TypeRegistry::instance().all())
       std::printf("%s\n", t->describe().c_str());

@@ -27,6 +27,13 @@ T number(const std::string& flag, const std::string& value, T lo, T hi, const ch
   return v;
 }
 
+// "-x", "--name": a flag, not a value. "-1" and "-.5" are numbers.
+bool looksLikeOption(const std::string& text) {
+  if (text.size() < 2 || text[0] != '-') return false;
+  const char next = text[1];
+  return !(next >= '0' && next <= '9') && next != '.';
+}
+
 void parseSize(const std::string& value, CommandLine& out) {
   auto x = value.find('x');
   if (x == std::string::npos)
@@ -62,7 +69,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         v = *inlineValue;
       } else {
         if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-        v = args[++i];
+        v = args[i + 1];
+        // "--data-dir --headless" forgot the folder: taking the next flag as
+        // one would make a folder named "--headless". A negative number is
+        // left to the flag's own check, and "--flag=-x" says it is meant.
+        if (looksLikeOption(v))
+          throw UsageError(arg + " needs a value, and '" + v + "' is an option (write " + arg + "=" + v +
+                           " if it is meant as the value)");
+        ++i;
       }
       if (v.empty()) throw UsageError(arg + " needs a value");
       return v;
@@ -71,6 +85,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     if (arg == "--help" || arg == "-h") {
       flagOnly();
       out.help = true;
+    } else if (arg == "--version") {
+      flagOnly();
+      out.version = true;
     } else if (arg == "--list-components") {
       flagOnly();
       out.listComponents = true;
@@ -132,8 +149,10 @@ std::string CommandLine::helpText(const std::string& program, const std::string&
 The bus-parking game. With no options it opens a window and plays from the
 first scene of the build list, saving progress in the data folder.
 
-Options (a value follows its flag, as "--frames 120" or "--frames=120"):
+Options (a value follows its flag, as "--frames 120" or "--frames=120"; a
+value starting with - is taken only after '=', as "--data-dir=-saves"):
   --help, -h            show this text and exit
+  --version             print the game's version and exit
   --headless            no window: offscreen video, silent audio, a fixed frame
                         time of 1/60 s; still renders (and takes screenshots)
                         when an OpenGL context can be made

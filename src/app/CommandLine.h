@@ -2,7 +2,8 @@
 // The game's command line. Every flag is optional; with none the game opens a
 // window and plays from the first scene of the build list. Values follow their
 // flag as the next argument or after '=' ("--frames 120", "--frames=120").
-// A flag given twice keeps its last value.
+// A flag given twice keeps its last value. A next argument that looks like a
+// flag is never taken as a value ("--data-dir --headless" is refused).
 
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +22,7 @@ class UsageError : public std::runtime_error {
 
 struct CommandLine {
   bool help = false;
+  bool version = false;
   bool listComponents = false;
   bool headless = false;
   bool fullscreen = false;

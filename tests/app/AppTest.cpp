@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "busgame/Version.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -113,6 +115,8 @@ TEST_F(AppTest, HelpAndComponentList) {
   for (const char* word :
        {"--headless", "--script FILE", "expect-int KEY V", "drive GAS STEER SECONDS", "Exit status"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
+  ASSERT_EQ(run("--version"), 0);
+  EXPECT_EQ(read("out.txt"), std::string("busgame ") + BUSGAME_VERSION + "\n");
   ASSERT_EQ(run("--list-components"), 0);
   EXPECT_NE(read("out.txt").find("\n"), std::string::npos);
 }

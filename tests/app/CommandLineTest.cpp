@@ -60,6 +60,9 @@ TEST(CommandLineTest, GoodLines) {
          EXPECT_DOUBLE_EQ(*c.adLoadSeconds, 0.25);
        }},
       {"--ads=0.5", [](const CommandLine& c) { EXPECT_EQ(*c.ads, "0.5"); }},
+      {"--version", [](const CommandLine& c) { EXPECT_TRUE(c.version); }},
+      // After '=' a leading dash is meant; a negative number still reaches its own check.
+      {"--data-dir=--saves", [](const CommandLine& c) { EXPECT_EQ(*c.dataDir, "--saves"); }},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.line);
@@ -88,6 +91,10 @@ TEST(CommandLineTest, BadLinesNameTheFlag) {
       {"--ad-load-seconds -1", "--ad-load-seconds expects seconds 0..600"},
       {"--ad-load-seconds 2s", "'2s'"},
       {"level1", "unexpected argument 'level1'"},
+      // A forgotten value: the next flag is not taken as a folder named "--headless".
+      {"--data-dir --headless --frames 1", "--data-dir needs a value, and '--headless' is an option"},
+      {"--script -h", "--script needs a value, and '-h' is an option"},
+      {"--version=1", "--version takes no value"},
   };
   for (const auto& [line, message] : cases) {
     SCOPED_TRACE(line);

@@ -2,6 +2,7 @@
 // with and without a light to change, and stored values arriving through
 // the sliders' ranges.
 
+#include "busgame/Version.h"
 #include "menus/GameSetting.h"
 #include "menus/MenuTestKit.h"
 #include "platform/audio/AudioListener.h"
@@ -119,6 +120,14 @@ TEST_F(GameSettingTest, MovingTheSlidersStoresAndAppliesAtOnce) {
   const float v = steer.minValue() + 0.75f * (steer.maxValue() - steer.minValue());
   steer.setValue(v);
   EXPECT_FLOAT_EQ(Prefs::getFloat(keys::SteeringMoveValue), v);
+}
+
+// The number comes from the build; the scene only holds the prefix.
+TEST_F(GameSettingTest, ShowsTheBuildsVersion) {
+  click("Canvas/Side/Settings");
+  frames(1);
+  ASSERT_TRUE(active(kCard + "Version"));
+  EXPECT_EQ(textOf(kCard + "Version"), std::string("VERSION ") + BUSGAME_VERSION);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "busgame/Version.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
@@ -16,6 +17,8 @@ State& state() {
   return s;
 }
 }  // namespace
+
+std::string_view Application::version() { return BUSGAME_VERSION; }
 
 const std::string& Application::identifier() { return state().identifier; }
 void Application::setIdentifier(std::string id) { state().identifier = std::move(id); }

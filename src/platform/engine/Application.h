@@ -1,5 +1,5 @@
 #pragma once
-// The app as the game sees it: its package identifier and opening outside
+// The app as the game sees it: its version, its package identifier and opening outside
 // addresses (the store page, the maker's pages, the privacy policy).
 
 #include <functional>
@@ -11,6 +11,9 @@ namespace engine {
 
 class Application {
  public:
+  // The game's version ("1.0.0"), set once in the build.
+  static std::string_view version();
+
   static const std::string& identifier();
   static void setIdentifier(std::string id);
 
