@@ -9,6 +9,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "state/Keys.h"
+#include "state/Ranges.h"
 
 template <>
 struct engine::FieldTraits<AdsManagerKiv::TestingDevice> {
@@ -297,7 +298,8 @@ void AdsManagerKiv::ResultUnlockLevels(ShowResult result) {
 void AdsManagerKiv::ResultAddCoins(ShowResult result) {
   // Cash goes to the store, not to a screen: it is paid wherever the player is now.
   if (result == ShowResult::Finished)
-    engine::Prefs::setInt(keys::HighScore, engine::Prefs::getInt(keys::HighScore) + kCashPerVideo);
+    engine::Prefs::setInt(keys::HighScore,
+                          keys::cashPlus(engine::Prefs::getInt(keys::HighScore), kCashPerVideo));
 }
 
 void AdsManagerKiv::ResultSkipThisLevel(ShowResult result) {
@@ -327,7 +329,8 @@ void AdsManagerKiv::HandleShowResult(ShowResult result) {
     // The paint shop's cash, paid only while the shop that offered it is there.
     auto it = m_pendingShows.find(m_showInResult);
     if (it != m_pendingShows.end() && it->second.scene == rewardscenes::BodyShop)
-      engine::Prefs::setInt(keys::HighScore, engine::Prefs::getInt(keys::HighScore) + kCashPerVideo);
+      engine::Prefs::setInt(keys::HighScore,
+                            keys::cashPlus(engine::Prefs::getInt(keys::HighScore), kCashPerVideo));
   } else if (scene == rewardscenes::GamePlay) {
     if (RewardReceiver* screen = offeringScreen(rewardscenes::GamePlay)) screen->receiveReward();
   }

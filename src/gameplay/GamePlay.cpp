@@ -23,6 +23,7 @@
 #include "platform/vehicle/OnScreenInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
+#include "state/Ranges.h"
 
 using engine::Prefs;
 
@@ -121,8 +122,9 @@ void GamePlay::start() {
   _MainCamera = world().findWithTag("PlayerCam");
   KivReverseLight = world().findWithTag("Rlight")->child(0);
   DrivingSettings::applyStoredVolume(*this);
-  Prefs::setInt(keys::restartlevelCopy, Prefs::getInt(keys::CurrentLevel));
-  Prefs::setInt(keys::LastLevel, Prefs::getInt(keys::CurrentLevel) + 1);
+  const int level = keys::levelIndex(Prefs::getInt(keys::CurrentLevel));
+  Prefs::setInt(keys::restartlevelCopy, level);
+  Prefs::setInt(keys::LastLevel, level + 1);
   SteeringMoveValue->setValue(Prefs::getFloat(keys::SteeringMoveValue));
   vehicle::VehicleController::registered->highSpeedSteerSpeed = SteeringMoveValue->value();
   _MainCamera->getComponent<engine::Camera>()->setFieldOfView(cmeraSlider->value());
@@ -186,7 +188,7 @@ void GamePlay::tutorialstart() {
 void GamePlay::turorialstop() {
   SwipeHand->setActive(false);
   CameraHand->setActive(false);
-  Prefs::setInt(keys::GSFT, Prefs::getInt(keys::GSFT) + 1);
+  Prefs::setInt(keys::GSFT, keys::addSaturating(keys::notBelowZero(Prefs::getInt(keys::GSFT)), 1));
 }
 
 void GamePlay::setBusControllable(bool controllable) {

@@ -11,25 +11,26 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
 #include "state/Keys.h"
+#include "state/Ranges.h"
 
 using engine::Prefs;
 
 namespace {
-constexpr int kLastLevel = 29;
+constexpr int kLastLevel = keys::kLastLevelIndex;
 
 // Steps shared by the level advance and the skip: next level, unlocked.
 void advanceLevel() {
-  Prefs::setInt(keys::CurrentLevel, Prefs::getInt(keys::CurrentLevel) + 1);
-  engine::log::info(std::to_string(Prefs::getInt(keys::CurrentLevel)));
-  if (Prefs::getInt(keys::LockLevels) < Prefs::getInt(keys::CurrentLevel))
-    Prefs::setInt(keys::LockLevels, Prefs::getInt(keys::CurrentLevel));
+  const int next = std::min(keys::levelIndex(Prefs::getInt(keys::CurrentLevel)) + 1, kLastLevel);
+  Prefs::setInt(keys::CurrentLevel, next);
+  engine::log::info(std::to_string(next));
+  if (keys::levelIndex(Prefs::getInt(keys::LockLevels)) < next) Prefs::setInt(keys::LockLevels, next);
 }
 }  // namespace
 
 void GamePlay::LevelsIncrement() {
   engine::log::info("levels Update");
-  Prefs::setInt(keys::LastLevel, Prefs::getInt(keys::CurrentLevel) + 1);
-  if (Prefs::getInt(keys::CurrentLevel) == kLastLevel) return;
+  Prefs::setInt(keys::LastLevel, keys::levelIndex(Prefs::getInt(keys::CurrentLevel)) + 1);
+  if (keys::levelIndex(Prefs::getInt(keys::CurrentLevel)) == kLastLevel) return;
   advanceLevel();
 }
 
@@ -76,6 +77,6 @@ void GamePlay::VideoAdNotAvailable() { VideoNotPanel->setActive(true); }
 
 void GamePlay::RewardeResult() {
   VideoPanel->setActive(false);
-  if (Prefs::getInt(keys::CurrentLevel) != kLastLevel) advanceLevel();
+  if (keys::levelIndex(Prefs::getInt(keys::CurrentLevel)) != kLastLevel) advanceLevel();
   world().loadScene("LevelSelection");
 }

@@ -22,6 +22,7 @@
 #include "platform/vehicle/OnScreenInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
+#include "state/Ranges.h"
 
 using engine::Prefs;
 
@@ -126,7 +127,7 @@ void Player::onTriggerEnter(engine::Collider& collider) {
     if (life == MaxLifes) {
       Prefs::setInt(keys::Life, 2);
     } else if (life < MaxLifes) {
-      Prefs::setInt(keys::Life, life + 1);
+      Prefs::setInt(keys::Life, std::max(life, 0) + 1);
     }
     GamePlay::GP->LifeImages();
     world().destroy(other, 1.f);
@@ -205,7 +206,7 @@ void Player::GameOverPanel() {
   engine::log::info("gameover");
   setControllable(false);
   GamePlay::GP->GameOver->setActive(true);
-  Prefs::setInt(keys::LastLevel, Prefs::getInt(keys::CurrentLevel) + 1);
+  Prefs::setInt(keys::LastLevel, keys::levelIndex(Prefs::getInt(keys::CurrentLevel)) + 1);
   AdsManagerKiv::instance->ShowInterstitial();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "state/Keys.h"
+#include "state/Ranges.h"
 
 using engine::Prefs;
 
@@ -48,8 +49,9 @@ void LevelSelection::showVideoNotPanel() { VideoNotPanel->setActive(true); }
 // The balance shows from the first frame (the cash sound waits for
 // SetHighScore).
 void LevelSelection::start() {
-  lastPlayedlevel->setText(std::string(kLastPlayedPrefix) + std::to_string(Prefs::getInt(keys::LastLevel)));
-  HighScoreText->setText(std::to_string(Prefs::getInt(keys::HighScore)));
+  lastPlayedlevel->setText(std::string(kLastPlayedPrefix) +
+                           std::to_string(keys::levelNumber(Prefs::getInt(keys::LastLevel))));
+  HighScoreText->setText(std::to_string(keys::notBelowZero(Prefs::getInt(keys::HighScore))));
 }
 
 void LevelSelection::refreshLevelButtons() {
@@ -129,19 +131,19 @@ void LevelSelection::ShowRewardedVideo(int) {
 }
 
 void LevelSelection::RewardSettings() {
-  if (Prefs::getInt(keys::LockLevels) <= kLastRewardableLock)
-    Prefs::setInt(keys::LockLevels, Prefs::getInt(keys::LockLevels) + 1);
+  const int lock = keys::levelIndex(Prefs::getInt(keys::LockLevels));
+  if (lock <= kLastRewardableLock) Prefs::setInt(keys::LockLevels, lock + 1);
   refreshLevelButtons();
   VideoPanel->setActive(false);
 }
 
 void LevelSelection::RewardSettingsCash() {
-  Prefs::setInt(keys::HighScore, Prefs::getInt(keys::HighScore) + kCashReward);
+  Prefs::setInt(keys::HighScore, keys::cashPlus(Prefs::getInt(keys::HighScore), kCashReward));
   VideoPanel->setActive(false);
 }
 
 void LevelSelection::SetHighScore() {
-  HighScoreText->setText(std::to_string(Prefs::getInt(keys::HighScore)));
+  HighScoreText->setText(std::to_string(keys::notBelowZero(Prefs::getInt(keys::HighScore))));
   world().find("CashSound")->getComponent<engine::AudioSource>()->play();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "shop/buycolor.h"
 #include "state/Keys.h"
+#include "state/Ranges.h"
 
 using engine::Prefs;
 
@@ -37,7 +38,9 @@ void BodyShop::start() {
   if (AdsManagerKiv::instance) AdsManagerKiv::instance->HideBanner();
 }
 
-void BodyShop::showCoins() { TotalCoins->setText(std::to_string(Prefs::getInt(keys::HighScore))); }
+void BodyShop::showCoins() {
+  TotalCoins->setText(std::to_string(keys::notBelowZero(Prefs::getInt(keys::HighScore))));
+}
 
 void BodyShop::applyScheme(int index) {
   const ColorScheme& s = kColorSchemes[static_cast<std::size_t>(index)];
@@ -94,11 +97,12 @@ void BodyShop::buyColorLogic() {
     return;
   }
   const int price = swatch->price;
-  if (Prefs::getInt(keys::HighScore) < price) {
+  const int cash = keys::notBelowZero(Prefs::getInt(keys::HighScore));
+  if (cash < price) {
     DonthaveEnoughCash->setActive(true);
     return;
   }
-  Prefs::setInt(keys::HighScore, Prefs::getInt(keys::HighScore) - price);
+  Prefs::setInt(keys::HighScore, cash - price);
   showCoins();
   engine::log::info("clore is mine");
   Prefs::setInt(keys::unlockColorKey(activeColor), 1);
@@ -134,7 +138,7 @@ void BodyShop::ShowVideoPanel() { VideoPanel->setActive(true); }
 void BodyShop::ShowRewardedVideo() { world().find("rewardedvideo")->getComponent<RewardVideo>()->ShowAd(); }
 
 void BodyShop::RewardeResult() {
-  Prefs::setInt(keys::HighScore, Prefs::getInt(keys::HighScore) + kVideoCash);
+  Prefs::setInt(keys::HighScore, keys::cashPlus(Prefs::getInt(keys::HighScore), kVideoCash));
   showCoins();
   VideoPaneltru->setActive(false);
   VideoPaneltru1->setActive(false);

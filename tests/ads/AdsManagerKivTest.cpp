@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "AdsFixture.h"
@@ -226,6 +227,24 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"SkipLevelFinishedInShop", &M::ShowVideoSkiThisLevel, "BodyShop", Outcome::Finished, 0, 0,
                    0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Both payouts of the manager: the balance never wraps past its maximum, and a damaged negative balance
+// is paid from 0.
+TEST_F(AdsManagerTest, CashFromEitherPayoutSaturatesAtItsMaximum) {
+  enter("BodyShop");
+  fakes.video->ready = true;
+  const std::pair<int, int> balances[] = {
+      {INT_MAX - 50, INT_MAX}, {INT_MAX, INT_MAX}, {INT_MIN, 100}, {INT_MAX - 100, INT_MAX}};
+  for (void (AdsManagerKiv::*show)() : {&M::ShowVideoGiveCash, &M::ShowRewardedAd}) {
+    for (auto [before, after] : balances) {
+      Prefs::setInt(keys::HighScore, before);
+      (manager().*show)();
+      take();
+      fakes.video->report(ShowResult::Finished);
+      EXPECT_EQ(Prefs::getInt(keys::HighScore), after) << before;
+    }
+  }
+}
 
 struct SceneRoutedCase {
   const char* scene;

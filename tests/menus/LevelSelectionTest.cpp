@@ -2,6 +2,8 @@
 // stored progress, the rewards, the page arrows and dots, the choice of a
 // level and layout, and the loading routine.
 
+#include <climits>
+
 #include "ads/RewardVideo.h"
 #include "menus/LevelSelection.h"
 #include "menus/MenuTestKit.h"
@@ -99,6 +101,35 @@ TEST_F(LevelSelectionTest, TheCashRewardWaitsForSetHighScoreToShow) {
   click("Canvas/TopBar/Cash");
   EXPECT_EQ(textOf("Canvas/TopBar/Cash/Amount"), "300");
   EXPECT_TRUE(component<engine::AudioSource>("CashSound").isPlaying());
+}
+
+// A damaged or edited store may hold anything: the screen shows values in range, and what it writes
+// back stays in range (cash saturates, the unlock stays a level index).
+TEST_F(LevelSelectionTest, StoredExtremesShowInRangeAndItsWritesStayInRange) {
+  struct Case {
+    int stored;
+    const char* lastPlayed;
+    const char* cashShown;
+    int cashAfterReward;
+    int lockAfterReward;  // a lock already at the last level is left as it is
+  };
+  const Case cases[] = {{INT_MIN, "0", "0", 200, 1},
+                        {-1, "0", "0", 200, 1},
+                        {30, "30", "30", 230, 30},
+                        {99, "30", "99", 299, 99},
+                        {INT_MAX, "30", "2147483647", INT_MAX, INT_MAX}};
+  for (const Case& c : cases) {
+    Prefs::setInt(keys::LastLevel, c.stored);
+    Prefs::setInt(keys::HighScore, c.stored);
+    Prefs::setInt(keys::LockLevels, c.stored);
+    load("LevelSelection");
+    EXPECT_EQ(textOf("Canvas/LastPlayed"), std::string("Your Last Played Level : ") + c.lastPlayed);
+    EXPECT_EQ(textOf("Canvas/TopBar/Cash/Amount"), c.cashShown) << c.stored;
+    screen().RewardSettingsCash();
+    EXPECT_EQ(Prefs::getInt(keys::HighScore), c.cashAfterReward) << c.stored;
+    screen().RewardSettings();
+    EXPECT_EQ(Prefs::getInt(keys::LockLevels), c.lockAfterReward) << c.stored;
+  }
 }
 
 TEST_F(LevelSelectionTest, ArrowsAndDotsFollowThePageAndStayBetweenThem) {

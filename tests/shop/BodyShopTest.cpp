@@ -2,6 +2,8 @@
 // materials, buying at the price and one below, the price tag, colour 0,
 // indices outside the table, the loading screen's hint and the video cash.
 
+#include <climits>
+
 #include "menus/MenuTestKit.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Material.h"
@@ -158,6 +160,17 @@ TEST_F(BodyShopTest, TheVideoCashRewardAdds200AndClosesBothPanels) {
   EXPECT_FALSE(active("MainCanvas/NotEnoughCash"));
   EXPECT_FALSE(active("MainCanvas/VideoPanel"));
   EXPECT_EQ(Prefs::getInt(keys::STARTGAME), 1);
+}
+
+TEST_F(BodyShopTest, TheVideoCashRewardSaturatesAndANegativeBalanceShowsAsZero) {
+  open(INT_MAX - 150);
+  shop().RewardeResult();
+  EXPECT_EQ(Prefs::getInt(keys::HighScore), INT_MAX);
+  EXPECT_EQ(textOf("MainCanvas/TopBar/Cash/Amount"), "2147483647");
+  open(INT_MIN);
+  EXPECT_EQ(textOf("MainCanvas/TopBar/Cash/Amount"), "0");
+  shop().RewardeResult();
+  EXPECT_EQ(Prefs::getInt(keys::HighScore), 200);
 }
 
 TEST_F(BodyShopTest, AVideoThatIsNotThereShowsTheNoVideoPanel) {

@@ -22,6 +22,9 @@ class Application {
   // line "opening <address>". Anything else is refused with a log line.
   // Every address opened is remembered, for scripts and tests.
   static bool openUrl(std::string_view url);
+  // Why openUrl refuses the address, or empty when it opens it: https with a host name (and optional
+  // port 1..65535, no user part), printable ASCII only, no space, quote or backslash anywhere.
+  static std::string unsafeAddressReason(std::string_view url);
   static void setUrlHandler(std::function<void(const std::string&)> handler);
   static const std::vector<std::string>& openedUrls();
   // Percent-encodes a query value.

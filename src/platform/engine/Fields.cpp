@@ -59,7 +59,7 @@ Object& LoadContext::loadTemplate(const std::string& assetPath) {
 float loadFloat(const nlohmann::json& j, LoadContext& ctx) {
   if (!j.is_number()) ctx.fail("expected a number");
   double v = j.get<double>();
-  if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) ctx.fail("number is not finite");
+  if (!fitsFloat(v)) ctx.fail("number is not finite or beyond float range");
   return static_cast<float>(v);
 }
 

@@ -33,6 +33,12 @@ class DataError : public std::runtime_error {
   explicit DataError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// Whether a number read from a data file can be held by a float: finite and within float range (a
+// larger one would become infinity, and then NaN in whatever it is mixed into).
+inline bool fitsFloat(double v) {
+  return std::isfinite(v) && std::abs(v) <= std::numeric_limits<float>::max();
+}
+
 // Maps the instances of an original subtree to their copies while copying.
 class CloneMap {
  public:

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/SqliteStore.h"
 
 namespace engine {
@@ -71,8 +72,7 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 }
 
 void skipRow(const std::string& key, const std::string& why) {
-  log::warning("Prefs: skipped " + SqliteStore::printable(key) + " in " + state().store.path().string() +
-               ": " + why);
+  log::warning("Prefs: skipped " + logText(key) + " in " + logPath(state().store.path()) + ": " + why);
 }
 
 // Fills the mirror from the table, skipping rows the game could not have written.
@@ -87,7 +87,7 @@ int loadRows(sqlite3* db, Mirror* mirror) {
     }
     std::string key = columnText(statement, 0);
     std::string kind = columnText(statement, 1);
-    const std::string shown = SqliteStore::printable(columnText(statement, 2));
+    const std::string shown = logText(columnText(statement, 2));
     int valueType = sqlite3_column_type(statement, 2);
     Value value;
     if (kind == "int") {
@@ -114,7 +114,7 @@ int loadRows(sqlite3* db, Mirror* mirror) {
       value.isFloat = true;
       value.floatValue = static_cast<float>(v);
     } else {
-      skipRow(key, "unknown kind " + SqliteStore::printable(kind));
+      skipRow(key, "unknown kind " + logText(kind));
       continue;
     }
     (*mirror)[std::move(key)] = value;
@@ -130,8 +130,7 @@ bool writeValue(std::string_view key, const Value& value) {
   sqlite3_stmt* upsert = store.statement(0);
   if (upsert == nullptr) return false;
   if (value.isFloat && !std::isfinite(value.floatValue)) {
-    log::error("Prefs: " + SqliteStore::printable(key) +
-               " was given a float that is not finite; kept for this run only");
+    log::error("Prefs: " + logText(key) + " was given a float that is not finite; kept for this run only");
     return true;
   }
   // An empty view may have no data pointer, and a null text would bind as NULL.

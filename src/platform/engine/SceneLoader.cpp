@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/TypeRegistry.h"
@@ -75,7 +76,7 @@ void World::performLoad(const PendingLoad& load) {
     m_lastLoadError.clear();
   } catch (const DataError& e) {
     m_lastLoadError = e.what();
-    log::error(std::string("scene load failed: ") + e.what());
+    log::error("scene load failed: " + logText(e.what(), kLogMessageBytes));
   }
 }
 
@@ -95,7 +96,7 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view nameOrFile) {
   } catch (const DataError& e) {
     op->m_error = e.what();
     op->m_done = true;
-    log::error(std::string("scene load failed: ") + e.what());
+    log::error("scene load failed: " + logText(e.what(), kLogMessageBytes));
     return op;
   }
   if (m_async && !m_async->m_done) log::warning("a scene was already loading; the newer load replaces it");
@@ -116,7 +117,7 @@ void World::finishAsync() {
   } catch (const DataError& e) {
     op.m_error = e.what();
     m_lastLoadError = e.what();
-    log::error(std::string("scene load failed: ") + e.what());
+    log::error("scene load failed: " + logText(e.what(), kLogMessageBytes));
   }
   op.m_progress = 1.f;
   op.m_done = true;

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/engine/Fields.h"
+
 namespace engine {
 
 Settings& Settings::instance() {
@@ -50,8 +52,8 @@ std::string Settings::getString(std::string_view key, std::string_view defaultVa
 
 float Settings::getFloat(std::string_view key, float defaultValue) const {
   const nlohmann::json* v = find(key);
-  if (v == nullptr || !v->is_number()) return defaultValue;
-  return v->get<float>();
+  if (v == nullptr || !v->is_number() || !fitsFloat(v->get<double>())) return defaultValue;
+  return static_cast<float>(v->get<double>());
 }
 
 int Settings::getInt(std::string_view key, int defaultValue) const {

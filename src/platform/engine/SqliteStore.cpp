@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 
 namespace engine {
 namespace {
@@ -100,17 +101,15 @@ std::string schemaDifference(const std::vector<SchemaRow>& found, const std::vec
                              [&](const SchemaRow& r) { return r.type == want.type && r.name == want.name; });
     if (same == found.end()) {
       // SQLite's own objects follow from the table; name only what the game made.
-      if (want.name.rfind("sqlite_", 0) != 0)
-        add("no " + want.type + " " + SqliteStore::printable(want.name));
+      if (want.name.rfind("sqlite_", 0) != 0) add("no " + want.type + " " + logText(want.name));
     } else if (same->sql != want.sql) {
-      add("its " + want.type + " " + SqliteStore::printable(want.name) + " is " +
-          SqliteStore::printable(same->sql, 160));
+      add("its " + want.type + " " + logText(want.name) + " is " + logText(same->sql, 160));
     }
   }
   for (const SchemaRow& row : found) {
     bool known = std::any_of(expected.begin(), expected.end(),
                              [&](const SchemaRow& r) { return r.type == row.type && r.name == row.name; });
-    if (!known) add("an extra " + row.type + " " + SqliteStore::printable(row.name));
+    if (!known) add("an extra " + row.type + " " + logText(row.name));
   }
   return parts;
 }
@@ -156,55 +155,7 @@ std::string immutableUri(const fs::path& file) {
   return uri + "?immutable=1";
 }
 
-// The length of the UTF-8 sequence at text[at] when it is valid and not a control character, else 0.
-std::size_t printableSequence(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead >= 0x20 && lead < 0x7f) return 1;
-  std::size_t length = lead >= 0xf0 && lead < 0xf5   ? 4
-                       : lead >= 0xe0                ? 3
-                       : lead >= 0xc2 && lead < 0xe0 ? 2
-                                                     : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  char32_t code = lead & (0x7f >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xc0) != 0x80) return 0;
-    code = (code << 6) | (byte(at + i) & 0x3f);
-  }
-  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  // C1 controls (U+0080-U+009F) act on some terminals; surrogates and overlong forms are not text.
-  if (code < least[length] || code < 0xa0 || (code >= 0xd800 && code < 0xe000) || code > 0x10ffff) return 0;
-  return length;
-}
-
 }  // namespace
-
-std::string SqliteStore::printable(std::string_view text, std::size_t maxBytes) {
-  std::string out = "\"";
-  std::size_t at = 0;
-  while (at < text.size() && at < maxBytes) {
-    const char c = text[at];
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-      ++at;
-    } else if (std::size_t length = printableSequence(text, at); length > 0) {
-      out.append(text.substr(at, length));
-      at += length;
-    } else {
-      static const char* const kHex = "0123456789abcdef";
-      const auto b = static_cast<unsigned char>(c);
-      out += c == '\n'   ? "\\n"
-             : c == '\t' ? "\\t"
-             : c == '\r' ? "\\r"
-                         : std::string{'\\', 'x', kHex[b >> 4], kHex[b & 15]};
-      ++at;
-    }
-  }
-  out += '"';
-  if (at < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
-  return out;
-}
 
 void SqliteStore::setAfterRenameHook(void (*hook)(const fs::path&)) { g_afterRename = hook; }
 
@@ -230,7 +181,7 @@ SqliteStore::Attempt SqliteStore::attempt(bool writable, bool immutable) {
     if (message.empty()) message = sqlite3_errstr(rc);
     if ((rc & 0xff) == SQLITE_NOTADB) what = "is not a database";
     Attempt outcome{existed && isDamage(rc) ? Failure::Broken : Failure::Unavailable,
-                    what + " (" + message + ")"};
+                    what + " (" + logText(message, 200) + ")"};
     sqlite3_close_v2(db);
     return outcome;
   };
@@ -264,10 +215,10 @@ SqliteStore::Attempt SqliteStore::attempt(bool writable, bool immutable) {
   std::string check;
   rc = runSql(db, "PRAGMA quick_check", &check, &message);
   if (rc != SQLITE_OK && (rc & 0xff) == SQLITE_CORRUPT && existed)
-    return salvage(Attempt{Failure::Broken, "is damaged (" + message + ")"});
+    return salvage(Attempt{Failure::Broken, "is damaged (" + logText(message, 200) + ")"});
   if (rc != SQLITE_OK) return fail(rc, writable ? "cannot be written" : "cannot be read");
   if (check != "ok")
-    return salvage(Attempt{Failure::Broken, "failed its integrity check (" + printable(check, 200) + ")"});
+    return salvage(Attempt{Failure::Broken, "failed its integrity check (" + logText(check, 200) + ")"});
   std::vector<SchemaRow> found;
   rc = readSchema(db, &found, &message);
   if (rc != SQLITE_OK) return fail(rc, "cannot be read");
@@ -283,7 +234,7 @@ SqliteStore::Attempt SqliteStore::attempt(bool writable, bool immutable) {
     rc = runSql(db, "PRAGMA journal_mode=WAL", &mode, &message);
     if (rc != SQLITE_OK) return fail(rc, "cannot be written");
     if (mode != "wal")
-      log::warning(line(m_file.string() + " runs in journal mode '" + mode + "' in place of WAL"));
+      log::warning(line(logPath(m_file) + " runs in journal mode " + logText(mode) + " in place of WAL"));
     rc = runSql(db, "PRAGMA synchronous=NORMAL", nullptr, &message);
     if (rc != SQLITE_OK) return fail(rc, "cannot be written");
     sqlite3_wal_autocheckpoint(db, kBackstopCheckpointFrames);
@@ -339,7 +290,7 @@ bool SqliteStore::open(const fs::path& dataDir) {
   if (!dataDir.empty()) fs::create_directories(dataDir, ec);
   if (ec) {
     log::error(
-        line("cannot create the data folder " + dataDir.string() + " (" + ec.message() + ")" + nothingSaved));
+        line("cannot create the data folder " + logPath(dataDir) + " (" + ec.message() + ")" + nothingSaved));
     m_read(nullptr);
     return false;
   }
@@ -359,14 +310,14 @@ bool SqliteStore::open(const fs::path& dataDir) {
     }
     if (reading.failure == Failure::None) {
       m_mode = Mode::ReadOnly;
-      log::error(line(m_file.string() + " " + outcome.reason + "; " + m_schema.whenReadOnly + nothingSaved));
+      log::error(line(logPath(m_file) + " " + outcome.reason + "; " + m_schema.whenReadOnly + nothingSaved));
       return false;
     }
     if (reading.failure == Failure::Broken) outcome = reading;
   }
   if (outcome.failure == Failure::Unavailable) {
     m_read(nullptr);
-    log::error(line(m_file.string() + " " + outcome.reason + nothingSaved));
+    log::error(line(logPath(m_file) + " " + outcome.reason + nothingSaved));
     m_file.clear();
     return false;
   }
@@ -431,15 +382,15 @@ void SqliteStore::setOrphansAside() {
   fs::path aside;
   std::string error;
   if (moveAside(&aside, &error))
-    log::warning(line("found the log files of " + m_file.string() + " without the store; moved them to " +
-                      aside.string() + "-*"));
+    log::warning(line("found the log files of " + logPath(m_file) + " without the store; moved them to " +
+                      logPath(logPath(aside) + "-*")));
   else
-    log::warning(line("found the log files of " + m_file.string() +
+    log::warning(line("found the log files of " + logPath(m_file) +
                       " without the store and cannot move them (" + error + ")"));
 }
 
 void SqliteStore::stopSaving(const std::string& reason) {
-  log::error(line(m_file.string() + " " + reason +
+  log::error(line(logPath(m_file) + " " + reason +
                   "; the file is kept as it is and nothing more will be saved this run"));
   closeConnection(false);
   m_mode = Mode::ReadOnly;
@@ -451,20 +402,20 @@ bool SqliteStore::replaceDamaged(const std::string& reason, Carried carried) {
   fs::path aside;
   std::string error;
   if (!moveAside(&aside, &error)) {
-    log::error(line(m_file.string() + " " + reason + " and cannot be moved aside (" + error +
+    log::error(line(logPath(m_file) + " " + reason + " and cannot be moved aside (" + error +
                     "); it is left as it is and nothing will be saved this run"));
     return false;
   }
   Attempt fresh = attempt(true, false);
   if (fresh.failure != Failure::None) {
-    log::error(line(m_file.string() + " " + reason + "; moved it to " + aside.string() +
+    log::error(line(logPath(m_file) + " " + reason + "; moved it to " + logPath(aside) +
                     ", and a new store " + fresh.reason + "; nothing will be saved this run"));
     return false;
   }
   static const char* const kCarried[] = {" and started from an empty store",
                                          " and carried what could still be read into a new store",
                                          " and carried what the game holds into a new store"};
-  log::error(line(m_file.string() + " " + reason + "; moved it to " + aside.string() +
+  log::error(line(logPath(m_file) + " " + reason + "; moved it to " + logPath(aside) +
                   kCarried[static_cast<int>(carried)]));
   if (carried == Carried::Nothing) return true;
   m_carrying = true;
@@ -473,7 +424,8 @@ bool SqliteStore::replaceDamaged(const std::string& reason, Carried carried) {
   if (rc == SQLITE_OK) m_carry();
   if (rc == SQLITE_OK && writable()) rc = runSql(m_db, "COMMIT", nullptr, &message);
   m_carrying = false;
-  if (rc != SQLITE_OK && writable()) stopSaving("could not take what the game holds (" + message + ")");
+  if (rc != SQLITE_OK && writable())
+    stopSaving("could not take what the game holds (" + logText(message, 200) + ")");
   return writable();
 }
 
@@ -486,7 +438,7 @@ bool SqliteStore::commit(sqlite3_stmt* statement, std::string_view what) {
   }
   const std::string message = sqlite3_errmsg(m_db);
   sqlite3_reset(statement);
-  const std::string reason = "could not store " + printable(what) + " (" + message + ")";
+  const std::string reason = "could not store " + logText(what) + " (" + logText(message, 200) + ")";
   if (isDamage(rc) && !m_carrying) return replaceDamaged(reason, Carried::WhatTheGameHolds);
   stopSaving(reason);
   return false;
@@ -506,13 +458,13 @@ void SqliteStore::checkpoint() {
     if (rc == SQLITE_OK) rc = runSql(m_db, ("PRAGMA user_version = " + version).c_str(), nullptr, &message);
   }
   if (rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY) return;
-  const std::string reason = "failed a checkpoint (" + std::string(sqlite3_errmsg(m_db)) + ")";
+  const std::string reason = "failed a checkpoint (" + logText(sqlite3_errmsg(m_db), 200) + ")";
   if (isDamage(rc)) {
     replaceDamaged(reason, Carried::WhatTheGameHolds);
   } else if (!m_toldCheckpointFailed) {
     // The log still holds every write; the next checkpoint tries again.
     m_toldCheckpointFailed = true;
-    log::warning(line(m_file.string() + " " + reason));
+    log::warning(line(logPath(m_file) + " " + reason));
   }
 }
 

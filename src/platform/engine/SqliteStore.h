@@ -77,10 +77,6 @@ class SqliteStore {
   // Folds the logs of every open store into their files: call at a scene load, never during play.
   static void checkpointAll();
 
-  // Text from a file or a caller, made safe for one log line: quoted, control characters and invalid
-  // UTF-8 escaped, cut after maxBytes with the full length given.
-  static std::string printable(std::string_view text, std::size_t maxBytes = 64);
-
   // Tests only: called after each rename while a file is moved aside (lets a test stop the process
   // between two renames, as a kill would).
   static void setAfterRenameHook(void (*hook)(const std::filesystem::path& movedTo));

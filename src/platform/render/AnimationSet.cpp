@@ -32,7 +32,7 @@ class Reader {
   float number(const nlohmann::json& j) const {
     if (!j.is_number()) fail("expected a number");
     const double v = j.get<double>();
-    if (!std::isfinite(v)) fail("expected a finite number");
+    if (!fitsFloat(v)) fail("expected a finite number within float range");
     return static_cast<float>(v);
   }
   glm::vec3 vec3(const nlohmann::json& j) {

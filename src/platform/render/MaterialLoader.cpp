@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderAssets.h"
@@ -24,7 +25,7 @@ struct BadValue : std::runtime_error {
 float number(const json& j) {
   if (!j.is_number()) throw BadValue("expected a number");
   double v = j.get<double>();
-  if (!std::isfinite(v) || std::abs(v) > 3.0e38) throw BadValue("number is not finite");
+  if (!fitsFloat(v)) throw BadValue("number is not finite or beyond float range");
   return static_cast<float>(v);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/ChildProcess.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 
 namespace {
 
@@ -159,7 +160,8 @@ TEST_P(AnalyticsForeignFileTest, IsMovedAsideAndANewFileStarted) {
   engine::log::Capture cap;
   ASSERT_TRUE(Analytics::open(m_dir));
   ASSERT_EQ(cap.lines().size(), 1u);
-  EXPECT_EQ(cap.lines()[0].rfind("error: analytics: " + file().string() + " ", 0), 0u) << cap.lines()[0];
+  EXPECT_EQ(cap.lines()[0].rfind("error: analytics: " + engine::logPath(file()) + " ", 0), 0u)
+      << cap.lines()[0];
   EXPECT_NE(cap.lines()[0].find(GetParam().reason), std::string::npos) << cap.lines()[0];
   const std::vector<fs::path> aside = asideFiles();
   ASSERT_EQ(aside.size(), 1u);
@@ -206,9 +208,9 @@ TEST_F(AnalyticsTest, AnUnavailableFileIsKeptAndTheGamePlaysOnWithoutAnalytics) 
     Analytics::addProgressionEvent(ProgressionStatus::Fail, "Tolvan", "Level");
     Analytics::addProgressionEvent(ProgressionStatus::Start, "Tolvan", "GamePlay");
     ASSERT_EQ(cap.lines().size(), 1u);
-    EXPECT_NE(
-        cap.lines()[0].find("cannot be written (database is locked); the game plays on without analytics"),
-        std::string::npos)
+    EXPECT_NE(cap.lines()[0].find(
+                  "cannot be written (\"database is locked\"); the game plays on without analytics"),
+              std::string::npos)
         << cap.lines()[0];
     EXPECT_EQ(Analytics::events().size(), 3u);
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -20,6 +20,7 @@
 
 #include "platform/engine/ChildProcess.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SqliteStore.h"
 #include "platform/engine/World.h"
@@ -364,7 +365,8 @@ TEST_F(PrefsTest, RowsWithUnusableValuesAreSkippedWithAWarning) {
   for (const char* key : skipped) {
     EXPECT_EQ(Prefs::getInt(key, -1), -1) << key;
     EXPECT_EQ(Prefs::getFloat(key), 0.0f) << key;
-    EXPECT_EQ(cap.count(std::string("warning: Prefs: skipped \"") + key + "\" in " + file().string()), 1u)
+    EXPECT_EQ(cap.count(std::string("warning: Prefs: skipped \"") + key + "\" in " + engine::logPath(file())),
+              1u)
         << key;
   }
   EXPECT_EQ(cap.lines().size(), std::size(skipped));
@@ -420,8 +422,8 @@ TEST_F(PrefsTest, AWriteRefusedByAFileChangedUnderTheGameStopsSavingOnce) {
     Prefs::setFloat("AudioListenerValue", 1.0f);
     Prefs::setInt("Life", 2);
     ASSERT_EQ(cap.lines().size(), 1u);
-    EXPECT_TRUE(
-        cap.contains("error: Prefs: " + file().string() + " could not store \"HighScore\" (refused)"));
+    EXPECT_TRUE(cap.contains("error: Prefs: " + engine::logPath(file()) +
+                             " could not store \"HighScore\" (\"refused\")"));
     EXPECT_TRUE(cap.contains("the file is kept as it is and nothing more will be saved this run"));
   }
   EXPECT_FALSE(Prefs::saving());
@@ -453,7 +455,8 @@ TEST_F(PrefsTest, AnUnusableDataFolderLeavesTheStoreInMemory) {
   engine::log::Capture cap;
   EXPECT_FALSE(Prefs::open(notAFolder / "data"));
   ASSERT_EQ(cap.lines().size(), 1u);
-  EXPECT_TRUE(cap.contains("error: Prefs: cannot create the data folder " + (notAFolder / "data").string()));
+  EXPECT_TRUE(
+      cap.contains("error: Prefs: cannot create the data folder " + engine::logPath(notAFolder / "data")));
   EXPECT_EQ(Prefs::path(), fs::path());
   Prefs::setInt("Life", 1);
   EXPECT_EQ(Prefs::getInt("Life"), 1);
@@ -479,7 +482,8 @@ TEST_F(PrefsTest, AFullDiskKeepsTheStoreAndSaysOnceThatNothingMoreIsSaved) {
   });
   EXPECT_NE(out.find("opened=yes"), std::string::npos) << out;
   EXPECT_EQ(countOf(out, "log "), 1u) << out;
-  EXPECT_EQ(countOf(out, "log error: Prefs: " + file().string() + " could not store \"Key"), 1u) << out;
+  EXPECT_EQ(countOf(out, "log error: Prefs: " + engine::logPath(file()) + " could not store \"Key"), 1u)
+      << out;
   EXPECT_NE(out.find("nothing more will be saved this run"), std::string::npos) << out;
   // The game plays on from what it holds.
   EXPECT_NE(out.find("HighScore=500\nLife=3\nKey100=100\nsaving=no"), std::string::npos) << out;
@@ -520,7 +524,7 @@ TEST_F(PrefsTest, AStoreInAReadOnlyFolderIsReadAndPlayedFrom) {
     fs::permissions(data, fs::perms::owner_all);
     EXPECT_NE(out.find("opened=no"), std::string::npos) << out;
     EXPECT_EQ(countOf(out, "log "), 1u) << out;
-    EXPECT_NE(out.find("log error: Prefs: " + (data / "prefs.sqlite3").string() + " cannot be written"),
+    EXPECT_NE(out.find("log error: Prefs: " + engine::logPath(data / "prefs.sqlite3") + " cannot be written"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("playing from what it holds; nothing will be saved this run"), std::string::npos)
@@ -617,7 +621,8 @@ TEST_F(PrefsTest, AWriteThatMeetsDamageMovesTheStoreAsideAndCarriesTheValuesOver
     Prefs::setInt("HighScore", 250);
     ASSERT_EQ(cap.lines().size(), 1u);
     const std::string& line = cap.lines()[0];
-    EXPECT_EQ(line.rfind("error: Prefs: " + file().string() + " could not store \"HighScore\"", 0), 0u)
+    EXPECT_EQ(line.rfind("error: Prefs: " + engine::logPath(file()) + " could not store \"HighScore\"", 0),
+              0u)
         << line;
     EXPECT_NE(line.find("carried what the game holds into a new store"), std::string::npos) << line;
   }
@@ -673,8 +678,8 @@ TEST_F(PrefsTest, AKillWhileAStoreIsMovedAsideNeverLosesItsLog) {
   writeBytes(file().string() + "-wal", "an orphaned log");
   engine::log::Capture cap;
   ASSERT_TRUE(Prefs::open(m_dir));
-  EXPECT_TRUE(
-      cap.contains("warning: Prefs: found the log files of " + file().string() + " without the store"));
+  EXPECT_TRUE(cap.contains("warning: Prefs: found the log files of " + engine::logPath(file()) +
+                           " without the store"));
   bool kept = false;
   for (const fs::path& p : asideFiles()) kept = kept || readBytes(p) == "an orphaned log";
   EXPECT_TRUE(kept);

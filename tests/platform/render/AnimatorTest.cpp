@@ -86,6 +86,13 @@ TEST(AnimationSetErrors, NameTheFileAndWhatIsWrong) {
       {R"({"poses": {"a": {"Arm": {"spin": [1, 2, 3]}}}, "states": {"s": {"keys": [[0, "a"]]}}})",
        "unknown key 'spin'"},
       {"not json", "not valid JSON"},
+      // Beyond float range: would be infinity, then a NaN pose.
+      {R"({"poses": {"a": {"Arm": [0, 1e39, 0]}}, "states": {"s": {"keys": [[0, "a"]]}}})",
+       "$.poses.a.Arm[1]: expected a finite number within float range"},
+      {R"({"poses": {"a": {"Arm": {"position": [-4e38, 0, 0]}}}, "states": {"s": {"keys": [[0, "a"]]}}})",
+       "$.poses.a.Arm.position[0]: expected a finite number within float range"},
+      {R"({"poses": {"a": {}}, "states": {"s": {"keys": [[0, "a"], [1e300, "a"]]}}})",
+       "$.states.s.keys[1][0]: expected a finite number within float range"},
   };
   for (const Case& c : cases) {
     try {
