@@ -1484,7 +1484,24 @@ def make_level(index, plan, kept=()):
         if k["name"] in names:
             raise ValueError("level %d: the kept child %r clashes with a generated one" % (index + 1, k["name"]))
         children.append(k)
-    return {"object": obj("Level%02d" % (index + 1), children=children)}
+    return {"object": obj("Level%02d" % (index + 1), comps=[star_limits(index, plan)], children=children)}
+
+
+def star_limits(index, plan):
+    """The level's StarLimits, {three stars, two stars} each: a plan's own
+    "stars" wins; else a steady 4 m/s along the route, 5 s a turn and the time
+    a park takes (longer in reverse), twice that for two stars; no hit for
+    three stars and one for two (two on the first five levels); a straighter
+    park asked for as the levels go on."""
+    given = plan.get("stars", {})
+    length = sum(l for _, l in plan["legs"])
+    turns = len(plan["legs"]) - 1
+    park = 25 if plan["lot"] == "reverse" else 15
+    t3 = 5 * math.ceil((length / 4.0 + 5 * turns + park) / 5)
+    return {"type": "StarLimits",
+            "seconds": given.get("seconds", [t3, 2 * t3]),
+            "hits": given.get("hits", [0, 2 if index < 5 else 1]),
+            "precision": given.get("precision", [70, 40] if index < 10 else [75, 45] if index < 20 else [80, 50])}
 
 
 # ----------------------------------------------------------------------------
@@ -1731,7 +1748,12 @@ def hud():
         icon_button("BodyShop", "button_yellow", "icon_bus", [call("BodyShopbtn")], anchor=(0.5, 0), pos=(270, 80),
                     size=(300, 120), caption="PAINT SHOP", icon_size=(60, 60)),
     ]
-    kids.append(panel("GameComplete", "WELL PARKED!", stars + complete_buttons, size=(1000, 720),
+    # What the run earned and what the next star asks (LevelScore fills both).
+    score_lines = [
+        label("Result", "", (0.5, 0.5), (0, -25), (900, 50), 34, "#ffffff", 1, True),
+        label("NextStar", "", (0.5, 0.5), (0, -92), (900, 76), 28, "#ffd23f", 1, False),
+    ]
+    kids.append(panel("GameComplete", "WELL PARKED!", stars + score_lines + complete_buttons, size=(1000, 880),
                       title_color="#7cf06b"))
     over_buttons = [
         label("Why", "Keep on the road and touch nothing!", (0.5, 0.5), (0, 90), (800, 60), 36, "#ffffff", 1, False),
@@ -1863,7 +1885,9 @@ def game_play_scene():
     objects = [
         # First: its creation step places the level and the bus, which the
         # creation steps of the objects below expect to find.
-        obj("GameController", comps=[gp]),
+        obj("GameController", comps=[gp, {
+            "type": "LevelScore", "stars": [C + "/GameComplete/Card/Star%d" % i for i in range(3)],
+            "result": C + "/GameComplete/Card/Result", "nextStar": C + "/GameComplete/Card/NextStar"}]),
         light,
         sky,
         obj("InputManager", comps=[{"type": "OnScreenInput", "keyboard": True}]),

@@ -504,7 +504,8 @@ LEVEL_BUTTON = "templates/ui/level_button.json"
 
 def level_button_template():
     """A level button. Child 0 the number, child 1 the lock mark, child 2 the
-    next-unlock mark; the scene sets the number, the place and the click."""
+    next-unlock mark, child 3 the best stars (LevelSelection colours them);
+    the scene sets the number, the place and the click."""
     return {"object": ui("LevelButton", size=(250, 170), comps=[image("button_blue"), button([])], children=[
         label("Number", "0", pos=(0, 6), size=(220, 130), font=80),
         ui("Lock", (0, 0), (0, 0), (0, 0), anchor_max=(1, 1), comps=[image("button_gray", color="#ffffffff", ray=False)],
@@ -517,6 +518,9 @@ def level_button_template():
                ui("Video", (0, 0.5), (30, 2), (40, 40), comps=[image("icon_video", ray=False, aspect=True)]),
                label("Label", "UNLOCK", (0, 0.5), (56, 2), (150, 44), 28, WHITE, 0, pivot=(0, 0.5)),
            ]),
+        ui("Stars", (0.5, 0), (0, 14), (160, 44), pivot=(0.5, 0), children=[
+            ui("Star%d" % i, (0.5, 0.5), ((i - 1) * 52, 0), (44, 44),
+               comps=[image("icon_star", ray=False, aspect=True)]) for i in range(3)]),
     ])}
 
 

@@ -5,6 +5,7 @@
 #include "ads/AdsManagerKiv.h"
 #include "gameplay/DashboardGearKiv.h"
 #include "gameplay/GamePlay.h"
+#include "gameplay/LevelScore.h"
 #include "gameplay/parking.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
@@ -63,6 +64,7 @@ void Player::onCollisionEnter(const engine::Collision& collision) {
   engine::Object& other = *collision.gameObject;
   if (!other.compareTag("hurdle") && !other.compareTag("traffic")) return;
   if (kichoo || GameComplete) return;
+  if (LevelScore* score = LevelScore::live()) score->Hit();
   glm::vec3 point = collision.contacts.empty() ? object().position() : collision.contacts[0].point;
   glm::vec3 normal = collision.contacts.empty() ? glm::vec3(0, 1, 0) : collision.contacts[0].normal;
   if (noSpareLife()) {
@@ -136,6 +138,7 @@ void Player::onTriggerEnter(engine::Collider& collider) {
     // awaits its respawn, or the level is lost, a further fail zone (the
     // bus straddling two) does nothing.
     if (kichoo) return;
+    if (LevelScore* score = LevelScore::live()) score->Hit();
     if (noSpareLife()) {
       GameOver = true;
       stopParking();
@@ -196,6 +199,7 @@ void Player::DriveFarword() {
 void Player::GameCompletePanel() {
   setControllable(false);
   GamePlay::GP->GameComplete->setActive(true);
+  if (LevelScore* score = LevelScore::live()) score->ShowResult();
   GamePlay::GP->LevelsIncrement();
   GamePlay::GP->ShowRateuspanel();
   AdsManagerKiv::instance->ShowInterstitial();

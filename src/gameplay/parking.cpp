@@ -4,6 +4,7 @@
 
 #include "ads/AdsManagerKiv.h"
 #include "gameplay/GamePlay.h"
+#include "gameplay/LevelScore.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
@@ -79,6 +80,8 @@ void parking::update() {
   PI->setFillAmount(PI->fillAmount() + 0.01f);
   if (PI->fillAmount() == 1.f) {
     engine::Ref<engine::Object> done = parkingobj->parent()->child(0);
+    if (LevelScore* score = LevelScore::live(); score != nullptr && !GameOver)
+      score->Parked(object(), *parkingobj->parent());
     if (holdsFinishZone(*done)) {
       handOverToFinish();
     } else {
@@ -143,6 +146,7 @@ void parking::NextParkingOn() { TotalParkings->child(0)->setActive(true); }
 void parking::GameCompletePanel() {
   object().root().getComponent<vehicle::VehicleController>()->controllable = false;
   GamePlay::GP->GameComplete->setActive(true);
+  if (LevelScore* score = LevelScore::live()) score->ShowResult();
   GamePlay::GP->ShowRateuspanel();
   AdsManagerKiv::instance->ShowInterstitial();
   AdsManagerKiv::LogProgressionEvent(AdsManagerKiv::ProgressionStatus::Complete, "Tolvan", "Level");

@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "state/Keys.h"
+#include "state/LevelRecords.h"
 #include "state/Ranges.h"
 
 using engine::Prefs;
@@ -63,6 +64,16 @@ void LevelSelection::refreshLevelButtons() {
   for (int i = 0; i <= unlockLevels; ++i) {
     Buttons_Levels[i]->child(1)->setActive(false);
     Buttons_Levels[i]->child(2)->setActive(false);
+  }
+  // The best stars of each open level; a locked one shows its lock instead.
+  for (int i = 0; i < count; ++i) {
+    engine::Ref<engine::Object> stars = Buttons_Levels[i]->findChild("Stars");
+    if (!stars) continue;
+    stars->setActive(i <= unlockLevels);
+    const int earned = records::storedStars(i);
+    for (std::size_t s = 0; s < stars->childCount(); ++s)
+      if (auto* star = stars->childPtr(s)->getComponentPtr<engine::Image>())
+        star->setColor(static_cast<int>(s) < earned ? records::kEarnedStar : records::kMissedStar);
   }
   int lock = Prefs::getInt(keys::LockLevels);
   if (lock <= kLastRewardableLock && lock + 1 >= 0 && lock + 1 < count)

@@ -27,6 +27,19 @@ inline constexpr std::string_view UnlockColor = "UnlockColor";
 // The key of bus colour `index`: "UnlockColor" and the index in decimal ("UnlockColor3" for 3).
 inline std::string unlockColorKey(int index) { return std::string(UnlockColor) + std::to_string(index); }
 
+// int, one key per level index 0..29: the best stars a completion of the level earned, 1..3; absent
+// (0) until it is first completed. Only ever raised.
+inline constexpr std::string_view LevelStars = "LevelStars";
+// float, one key per level index 0..29: the fastest completed run of the level, seconds from the start
+// to the park; absent (0.0) until it is first completed. Only ever lowered.
+inline constexpr std::string_view LevelBestSeconds = "LevelBestSeconds";
+
+// The key of level `index`: the name and the index in decimal ("LevelStars4" for level 5).
+inline std::string levelStarsKey(int index) { return std::string(LevelStars) + std::to_string(index); }
+inline std::string levelBestSecondsKey(int index) {
+  return std::string(LevelBestSeconds) + std::to_string(index);
+}
+
 // Gameplay memory, meaningful between two loads of the gameplay scene.
 
 // int: parking point chosen by the last fresh level start; the next fresh start picks another.

@@ -1,7 +1,8 @@
 // Shipped levels played as a player plays them, on the real assets with
 // physics, silent sound and fake ad networks that record what was asked:
 // a park is one completion; a restart after a win replays the level won; a
-// crossing holds every car while the bus stands in it.
+// win earns stars, kept at their best; a crossing holds every car while the
+// bus stands in it.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,16 @@
 #include "ads/FakeNetworks.h"
 #include "app/Config.h"
 #include "gameplay/GamePlay.h"
+#include "gameplay/LevelScore.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
@@ -64,6 +69,17 @@ class ShippedPlay : public ::testing::Test {
         ->getComponentPtr<vehicle::VehicleController>()
         ->teleport(target->position(), target->rotation());
   }
+  // The bus with the middle of its parking volume on the object, as a perfect park leaves it.
+  void centreBusOn(const std::string& path) {
+    placeBusAt(path);
+    engine::Object& volume = *world->find("parking");
+    glm::vec3 middle = volume.transformPoint(volume.getComponentPtr<engine::BoxCollider>()->center);
+    engine::Ref<engine::Object> target = world->findPath(path);
+    glm::vec3 shift = target->position() - middle;
+    world->find("PlayerCar(Clone)")
+        ->getComponentPtr<vehicle::VehicleController>()
+        ->teleport(target->position() + glm::vec3(shift.x, 0.f, shift.z), target->rotation());
+  }
   void seconds(float s) {
     for (int i = 0; i < static_cast<int>(s * 60); ++i) world->step(1.f / 60);
   }
@@ -98,6 +114,47 @@ TEST_F(ShippedPlay, ParkingInABayIsOneCompletionAndRestartReplaysTheLevelWon) {
   EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 0);
   EXPECT_EQ(Prefs::getInt(keys::LockLevels), 1) << "the unlock earned stays";
   EXPECT_TRUE(world->findPath("Level01(Clone)/TotalParkings/ParkingPoint1")->activeSelf());
+  EXPECT_EQ(log.count("error:"), 0u);
+}
+
+TEST_F(ShippedPlay, AWinEarnsStarsThatAReplayCanRaiseButNeverLower) {
+  Prefs::setInt(keys::RateUS, 1);
+  play(0, 2);
+  centreBusOn("Level01(Clone)/TotalParkings/ParkingPoint2");
+  seconds(6.f);
+  // Placed dead on the bay at once: as fast, clean and straight as can be.
+  EXPECT_EQ(LevelScore::live()->lastStars(), 3);
+  EXPECT_GT(LevelScore::live()->run().precision, 95.f);
+  EXPECT_EQ(Prefs::getInt(keys::levelStarsKey(0)), 3);
+  const float best = Prefs::getFloat(keys::levelBestSecondsKey(0));
+  EXPECT_GT(best, 0.f);
+  auto text = [&](const char* child) {
+    return world->findPath(std::string("Canvas/GameComplete/Card/") + child)
+        ->getComponentPtr<engine::Text>()
+        ->text();
+  };
+  EXPECT_EQ(text("NextStar"), "Three stars: a perfect drive!");
+  EXPECT_EQ(text("Result").rfind("Time ", 0), 0u) << text("Result");
+  auto* star = world->findPath("Canvas/GameComplete/Card/Star2")->getComponentPtr<engine::Image>();
+  EXPECT_EQ(star->color(), records::kEarnedStar);
+
+  // A slow replay with a hit earns one star and says what the next asks; the
+  // stored best stays.
+  play(0, 2);
+  LevelScore::live()->Hit();
+  LevelScore::live()->Hit();
+  LevelScore::live()->Hit();
+  seconds(70.f);
+  placeBusAt("Level01(Clone)/TotalParkings/ParkingPoint2");
+  seconds(6.f);
+  EXPECT_EQ(LevelScore::live()->lastStars(), 1);
+  EXPECT_EQ(text("NextStar").rfind("Two stars: park within 60 s", 0), 0u) << text("NextStar");
+  EXPECT_NE(text("NextStar").find("hit no more than 2 times (you hit 3)"), std::string::npos)
+      << text("NextStar");
+  EXPECT_EQ(world->findPath("Canvas/GameComplete/Card/Star1")->getComponentPtr<engine::Image>()->color(),
+            records::kMissedStar);
+  EXPECT_EQ(Prefs::getInt(keys::levelStarsKey(0)), 3);
+  EXPECT_FLOAT_EQ(Prefs::getFloat(keys::levelBestSecondsKey(0)), best);
   EXPECT_EQ(log.count("error:"), 0u);
 }
 

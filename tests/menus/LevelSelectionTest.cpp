@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "state/Keys.h"
+#include "state/LevelRecords.h"
 
 namespace menustest {
 
@@ -69,6 +70,30 @@ INSTANTIATE_TEST_SUITE_P(Progress, LevelMarks,
                                            // A damaged store never locks the first level.
                                            RefreshCase{"Negative", -3, 1, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelSelectionTest, OpenLevelsShowTheirBestStarsAndLockedOnesNone) {
+  Prefs::setInt(keys::LockLevels, 2);
+  Prefs::setInt(keys::levelStarsKey(0), 3);
+  Prefs::setInt(keys::levelStarsKey(1), 1);
+  Prefs::setInt(keys::levelStarsKey(5), 2);  // beyond the unlock: not shown
+  Prefs::setInt(keys::levelStarsKey(2), 7);  // a damaged store shows no more than three
+  load("LevelSelection");
+  auto earned = [&](int level) {
+    int n = 0;
+    for (int s = 0; s < 3; ++s)
+      n += component<engine::Image>(levelPath(level) + "/Stars/Star" + std::to_string(s)).color() ==
+                   records::kEarnedStar
+               ? 1
+               : 0;
+    return n;
+  };
+  EXPECT_EQ(earned(0), 3);
+  EXPECT_EQ(earned(1), 1);
+  EXPECT_EQ(earned(2), 3);
+  EXPECT_TRUE(active(levelPath(2) + "/Stars"));
+  EXPECT_FALSE(active(levelPath(3) + "/Stars"));
+  EXPECT_FALSE(active(levelPath(5) + "/Stars"));
+}
 
 TEST_F(LevelSelectionTest, FreshInstallShowsLevelZeroAsLastPlayedAndTheBalance) {
   Prefs::setInt(keys::HighScore, 350);
