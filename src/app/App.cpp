@@ -22,6 +22,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/SqliteStore.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -197,6 +198,7 @@ int App::start() {
   wo.height = m_config.windowHeight;
   // The store first: a preset already chosen (or named by the config file)
   // below render scale 1 needs no depth buffer on the screen.
+  engine::SqliteStore::setLogCommits(m_cl.logCommits);
   engine::Prefs::open(m_dataDir);
   if (auto level = knownQuality()) wo.depthBuffer = engine::QualityPreset::of(*level).renderScale >= 1.f;
   // Generated art, sounds and textures are made once per build, then read from here.

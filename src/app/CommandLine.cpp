@@ -97,6 +97,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     } else if (arg == "--fullscreen") {
       flagOnly();
       out.fullscreen = true;
+    } else if (arg == "--log-commits") {
+      flagOnly();
+      out.logCommits = true;
     } else if (arg == "--data-dir") {
       out.dataDir = value();
     } else if (arg == "--assets") {
@@ -183,6 +186,8 @@ value starting with - is taken only after '=', as "--data-dir=-saves"):
   --screenshot FILE     write a PNG of the last frame when the game quits
   --list-components     print every component type with its fields and
                         callable methods, one per line, and exit
+  --log-commits         log a line once each write is in its store file
+                        ("Prefs: committed ...", "analytics: committed ...")
 
 Keys in play: Escape quits (window mode), F1 toggles physics debug drawing,
 F12 saves a screenshot into the data folder, P pauses; while paused P steps

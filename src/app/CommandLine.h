@@ -26,6 +26,7 @@ struct CommandLine {
   bool listComponents = false;
   bool headless = false;
   bool fullscreen = false;
+  bool logCommits = false;  // a log line once each write is in its store
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> assetsDir;
   std::optional<std::filesystem::path> configFile;

@@ -27,6 +27,9 @@ std::map<std::string, ScriptRunner::Command>& globalCommands() {
   return commands;
 }
 
+constexpr std::string_view kRepeat = "repeat";
+constexpr std::string_view kEnd = "end";
+
 bool parseInt(const std::string& s, int& out) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, out);
@@ -157,6 +160,14 @@ void ScriptRunner::Call::requireNonNegative(std::size_t i) const {
 // ---------------------------------------------------------------- runner
 
 ScriptRunner::ScriptRunner(engine::World& world) : m_world(world) {
+  // Blocks: poll() runs them itself; the handlers are never called.
+  addCommand(std::string(kRepeat), {{integer("COUNT")},
+                                    "run the lines up to the matching end COUNT times (1 or more)",
+                                    [](Call&) { return Step::Done; },
+                                    [](const Call& c) {
+                                      if (c.integer(0) < 1) c.usage("COUNT must be 1 or more");
+                                    }});
+  addCommand(std::string(kEnd), {{}, "close the innermost repeat", [](Call&) { return Step::Done; }});
   addEngineCommands(*this);
   addUiCommands(*this);
   addAdsCommands(*this);
@@ -267,6 +278,19 @@ void ScriptRunner::loadText(const std::string& text, const std::string& fileLabe
     if (t.empty() || t[0] == '#') continue;
     m_lines.push_back(parseLine(number, raw));
   }
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    if (m_lines[i].command == kRepeat) {
+      open.push_back(i);
+    } else if (m_lines[i].command == kEnd) {
+      if (open.empty()) lineError(m_lines[i], "end without a repeat before it");
+      m_lines[i].partner = open.back();
+      m_lines[open.back()].partner = i;
+      open.pop_back();
+    }
+  }
+  if (!open.empty()) lineError(m_lines[open.back()], "this repeat has no end");
+  m_passes.clear();
   m_current = 0;
   m_frames = 0;
   m_seconds = 0.0;
@@ -291,6 +315,21 @@ ScriptRunner::Status ScriptRunner::poll(float dt) {
   }
   while (m_current < m_lines.size()) {
     const Line& line = m_lines[m_current];
+    if (line.command == kRepeat) {
+      m_passes.push_back({m_current, std::stoi(line.words[0])});
+      ++m_current;
+      continue;
+    }
+    if (line.command == kEnd) {
+      // A block whose body never waits still runs every pass, within this frame.
+      if (--m_passes.back().left > 0) {
+        m_current = m_passes.back().repeatLine + 1;
+      } else {
+        m_passes.pop_back();
+        ++m_current;
+      }
+      continue;
+    }
     const Command& command = m_commands.at(line.command);
     Call call(*this, line.words, m_frames, m_seconds);
     Step step = Step::Done;

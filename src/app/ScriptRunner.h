@@ -157,6 +157,13 @@ class ScriptRunner {
     std::string text;
     std::string command;
     std::vector<std::string> words;
+    // repeat: the index of its end; end: the index of its repeat.
+    std::size_t partner = 0;
+  };
+  // A repeat block being run: its line and the passes still to start.
+  struct Pass {
+    std::size_t repeatLine;
+    int left;
   };
   [[noreturn]] void lineError(const Line& line, const std::string& message) const;
   Line parseLine(int number, const std::string& text) const;
@@ -169,6 +176,7 @@ class ScriptRunner {
   std::filesystem::path m_folder;
   std::vector<Line> m_lines;
   std::size_t m_current = 0;
+  std::vector<Pass> m_passes;
   int m_frames = 0;
   double m_seconds = 0.0;
   bool m_stepPending = false;

@@ -165,6 +165,9 @@ TEST_F(ScriptRunnerTest, BadLinesAreRefusedBeforeTheFirstFrame) {
       {"expect-speed 10 5", "MIN is above MAX"},
       {"click \"Canvas/Play", "no closing \""},
       {"expect-text Title", "missing TEXT"},
+      {"repeat 0\nend", "COUNT must be 1 or more"},
+      {"frames 1\nend", "test.script:2: end: end without a repeat"},
+      {"repeat 2\nrepeat 2\nend", "test.script:1: repeat 2: this repeat has no end"},
   };
   for (const auto& [script, message] : cases) {
     SCOPED_TRACE(script);
@@ -186,6 +189,27 @@ TEST_F(ScriptRunnerTest, WaitsCountFrameTimeAndKeysAreHeldForTheirSeconds) {
   ASSERT_EQ(run("key SPACE 0.25\nexpect-int SpaceDown 1\nexpect-int SpaceHeld 15"), Status::Passed)
       << runner.message();
   EXPECT_FALSE(world.input().key("space"));
+}
+
+TEST_F(ScriptRunnerTest, RepeatBlocksRunTheirPassesNestedAndEachLineKeepsItsFrames) {
+  // 3 outer passes of (2 inner passes of two frames, the invoke's own included, then one): 15 frames.
+  ASSERT_EQ(run(R"(set-int N 0
+repeat 3
+  repeat 2
+    frames 1
+    invoke ScriptProbe Add 1
+  end
+  frames 1
+end
+expect-int ProbeCount 6)"),
+            Status::Passed)
+      << runner.message();
+  EXPECT_EQ(world.time().frameCount, 15);
+  // A failure inside a block names its own line.
+  EXPECT_EQ(run("repeat 5\n  frames 1\n  expect-int ProbeCount 7\n  invoke ScriptProbe Add 1\nend"),
+            Status::Failed);
+  EXPECT_NE(runner.message().find("test.script:3: expect-int ProbeCount 7: found 6"), std::string::npos)
+      << runner.message();
 }
 
 TEST_F(ScriptRunnerTest, StoppingEarlyFailsAtTheCurrentLine) {

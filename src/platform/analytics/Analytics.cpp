@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/SqliteStore.h"
 
 namespace analytics {
@@ -51,7 +53,12 @@ bool writeEvent(const ProgressionEvent& event) {
   sqlite3_bind_int(insert, 2, static_cast<int>(event.status));
   sqlite3_bind_text(insert, 3, event.first.c_str(), static_cast<int>(event.first.size()), SQLITE_STATIC);
   sqlite3_bind_text(insert, 4, event.second.c_str(), static_cast<int>(event.second.size()), SQLITE_STATIC);
-  return store.commit(insert, "progression event");
+  if (!store.commit(insert, "progression event")) return false;
+  // Once the row is in the file (--log-commits: a kill test learns from it which writes had returned).
+  if (engine::SqliteStore::logCommits())
+    engine::log::info("analytics: committed status " + std::to_string(static_cast<int>(event.status)) + " " +
+                      engine::logText(event.first) + " " + engine::logText(event.second));
+  return true;
 }
 
 }  // namespace

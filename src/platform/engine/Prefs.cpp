@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -124,6 +125,17 @@ int loadRows(sqlite3* db, Mirror* mirror) {
   return rc;
 }
 
+// Written once the value is in the file (--log-commits): a test that kills the game at random moments
+// learns from it which writes had returned. The value is printed so that it reads back exactly.
+void logCommitted(std::string_view key, const Value& value) {
+  char number[32];
+  if (value.isFloat)
+    std::snprintf(number, sizeof number, "float %.9g", static_cast<double>(value.floatValue));
+  else
+    std::snprintf(number, sizeof number, "int %d", value.intValue);
+  log::info("Prefs: committed " + logText(key) + " " + number);
+}
+
 // Commits one value to the file. Returns false when it is not in the file.
 bool writeValue(std::string_view key, const Value& value) {
   SqliteStore& store = state().store;
@@ -140,7 +152,9 @@ bool writeValue(std::string_view key, const Value& value) {
     sqlite3_bind_double(upsert, 3, value.floatValue);
   else
     sqlite3_bind_int(upsert, 3, value.intValue);
-  return store.commit(upsert, key);
+  if (!store.commit(upsert, key)) return false;
+  if (SqliteStore::logCommits()) logCommitted(key, value);
+  return true;
 }
 
 void storeValue(std::string_view key, const Value& value) {

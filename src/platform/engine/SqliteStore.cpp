@@ -157,6 +157,13 @@ std::string immutableUri(const fs::path& file) {
 
 }  // namespace
 
+namespace {
+bool g_logCommits = false;
+}  // namespace
+
+void SqliteStore::setLogCommits(bool on) { g_logCommits = on; }
+bool SqliteStore::logCommits() { return g_logCommits; }
+
 void SqliteStore::setAfterRenameHook(void (*hook)(const fs::path&)) { g_afterRename = hook; }
 
 SqliteStore::SqliteStore(Schema schema, Reader read, Carrier carry)

@@ -77,6 +77,11 @@ class SqliteStore {
   // Folds the logs of every open store into their files: call at a scene load, never during play.
   static void checkpointAll();
 
+  // Whether the owners write a line once each write is in its file ("Prefs: committed ...", "analytics:
+  // committed ..."): off unless asked for (--log-commits), as a test that kills the game reads them.
+  static void setLogCommits(bool on);
+  static bool logCommits();
+
   // Tests only: called after each rename while a file is moved aside (lets a test stop the process
   // between two renames, as a kill would).
   static void setAfterRenameHook(void (*hook)(const std::filesystem::path& movedTo));
