@@ -11,7 +11,6 @@
 #include <string_view>
 #include <thread>
 
-#include "app/HeapPolicy.h"
 #include "app/Systems.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -25,12 +24,6 @@
 #include "state/Keys.h"
 
 extern char** environ;
-
-namespace {
-// The whole benchmark process uses the game's heap thresholds, so a frame
-// timed here grows and gives back the heap as the game's own does.
-[[maybe_unused]] const bool kGameHeap = (app::useFixedHeapThresholds(), true);
-}  // namespace
 
 namespace bench {
 

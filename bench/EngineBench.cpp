@@ -16,9 +16,9 @@ class Spinner : public engine::Behaviour {
   void update() override { angle += world().time().deltaTime; }
 };
 void describeSpinner(engine::TypeBuilder<Spinner>& t) { t.field("angle", &Spinner::angle); }
-ENGINE_COMPONENT(Spinner, "BenchSpinner", describeSpinner)
 
 std::string sceneText(int objects, int behaviours) {
+  engine::registerComponent<Spinner>(engine::TypeRegistry::instance(), "BenchSpinner", describeSpinner);
   std::string s = R"({"objects": [)";
   for (int i = 0; i < objects; ++i) {
     if (i) s += ",";

@@ -1,5 +1,6 @@
 #include "ads/AdsManagerKiv.h"
 
+#include "ads/AdsTypes.h"
 #include "ads/RewardScenes.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/engine/Log.h"
@@ -389,4 +390,6 @@ void describe(engine::TypeBuilder<AdsManagerKiv>& t) {
     t.method(name, method);
 }
 }  // namespace
-ENGINE_COMPONENT(AdsManagerKiv, "AdsManagerKiv", describe)
+void registerAdsManagerKiv(engine::TypeRegistry& registry) {
+  engine::registerComponent<AdsManagerKiv>(registry, "AdsManagerKiv", describe);
+}

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "ads/AdsTypes.h"
 #include "ads/RewardReceiver.h"
 #include "ads/RewardScenes.h"
 #include "platform/ads/AdsSystem.h"
@@ -126,4 +127,6 @@ void describe(engine::TypeBuilder<RewardVideo>& t) {
   t.method("ShowAd", &RewardVideo::ShowAd);
 }
 }  // namespace
-ENGINE_COMPONENT(RewardVideo, "RewardVideo", describe)
+void registerRewardVideo(engine::TypeRegistry& registry) {
+  engine::registerComponent<RewardVideo>(registry, "RewardVideo", describe);
+}

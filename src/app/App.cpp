@@ -9,6 +9,7 @@
 #include <ctime>
 #include <random>
 
+#include "app/GameTypes.h"
 #include "app/ScriptRunner.h"
 #include "app/Systems.h"
 #include "app/Window.h"
@@ -66,6 +67,7 @@ std::string timestamp() {
 }  // namespace
 
 int run(int argc, char** argv) {
+  registerGame();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   CommandLine cl;

@@ -1,6 +1,6 @@
 #pragma once
 // The process's heap thresholds, set once as it starts: by the game's main,
-// and by the benchmark program (before its main), so that the frames they
+// and by the benchmark program's main (bench/BenchMain.cpp), so that the frames they
 // time use the heap as the game's do.
 
 namespace app {

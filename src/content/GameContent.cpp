@@ -16,10 +16,4 @@ void GameContent::registerAll() {
   (void)done;
 }
 
-namespace {
-// Every target links every game source (one object library), so this runs
-// in the game, the tests and the benchmarks alike.
-[[maybe_unused]] const bool kRegistered = (GameContent::registerAll(), true);
-}  // namespace
-
 }  // namespace content

@@ -1,10 +1,8 @@
 #pragma once
 // The game's generated content (sprites, sounds, textures), handed to the
-// platform's machinery. registerAll() runs once, during static
-// initialisation of the program (GameContent.cpp), so the game, the tests
-// and the benchmarks all see the same content before main() starts and
-// before any sprite, clip or texture is looked up. Calling it again does
-// nothing.
+// platform's machinery. registerAll() is called by app::registerGame, so the
+// game, the tests and the benchmarks all see the same content before any
+// sprite, clip or texture is looked up. Calling it again does nothing.
 
 namespace content {
 

@@ -1,5 +1,6 @@
 #include "effects/Camera_SuperHexagon.h"
 
+#include "effects/EffectsTypes.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/render/Graphics.h"
@@ -83,4 +84,6 @@ void describe(engine::TypeBuilder<Camera_SuperHexagon>& t) {
       .field("Radius", &Camera_SuperHexagon::Radius);
 }
 }  // namespace
-ENGINE_COMPONENT(Camera_SuperHexagon, "Camera_SuperHexagon", describe)
+void registerCamera_SuperHexagon(engine::TypeRegistry& registry) {
+  engine::registerComponent<Camera_SuperHexagon>(registry, "Camera_SuperHexagon", describe);
+}

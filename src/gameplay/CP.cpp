@@ -1,5 +1,6 @@
 #include "gameplay/CP.h"
 
+#include "gameplay/GameplayTypes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -28,4 +29,4 @@ void describe(engine::TypeBuilder<CP>& t) {
       .method("CheckPointLogic", &CP::CheckPointLogic);
 }
 }  // namespace
-ENGINE_COMPONENT(CP, "CP", describe)
+void registerCP(engine::TypeRegistry& registry) { engine::registerComponent<CP>(registry, "CP", describe); }

@@ -1,6 +1,7 @@
 #include "gameplay/DashboardGearKiv.h"
 
 #include "gameplay/GamePlay.h"
+#include "gameplay/GameplayTypes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/TypeRegistry.h"
@@ -94,4 +95,6 @@ void describe(engine::TypeBuilder<DashboardGearKiv>& t) {
 }
 
 }  // namespace
-ENGINE_COMPONENT(DashboardGearKiv, "DashboardGearKiv", describe)
+void registerDashboardGearKiv(engine::TypeRegistry& registry) {
+  engine::registerComponent<DashboardGearKiv>(registry, "DashboardGearKiv", describe);
+}

@@ -8,6 +8,7 @@
 
 #include "ads/AdsManagerKiv.h"
 #include "gameplay/DashboardGearKiv.h"
+#include "gameplay/GameplayTypes.h"
 #include "gameplay/SceneQueries.h"
 #include "menus/DrivingSettings.h"
 #include "platform/audio/AudioListener.h"
@@ -301,4 +302,6 @@ void describe(engine::TypeBuilder<GamePlay>& t) {
   t.method("ChangeController", &GamePlay::ChangeController);
 }
 }  // namespace
-ENGINE_COMPONENT(GamePlay, "GamePlay", describe)
+void registerGamePlay(engine::TypeRegistry& registry) {
+  engine::registerComponent<GamePlay>(registry, "GamePlay", describe);
+}

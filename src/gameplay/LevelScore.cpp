@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "gameplay/GamePlay.h"
+#include "gameplay/GameplayTypes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/TypeRegistry.h"
@@ -146,5 +147,9 @@ void describeScore(engine::TypeBuilder<LevelScore>& t) {
       .method("ShowResult", &LevelScore::ShowResult);
 }
 }  // namespace
-ENGINE_COMPONENT(StarLimits, "StarLimits", describeLimits)
-ENGINE_COMPONENT(LevelScore, "LevelScore", describeScore)
+void registerStarLimits(engine::TypeRegistry& registry) {
+  engine::registerComponent<StarLimits>(registry, "StarLimits", describeLimits);
+}
+void registerLevelScore(engine::TypeRegistry& registry) {
+  engine::registerComponent<LevelScore>(registry, "LevelScore", describeScore);
+}

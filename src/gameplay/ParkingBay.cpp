@@ -1,5 +1,6 @@
 #include "gameplay/ParkingBay.h"
 
+#include "gameplay/GameplayTypes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
@@ -53,4 +54,6 @@ void describe(engine::TypeBuilder<ParkingBay>& t) {
 }
 }  // namespace
 
-ENGINE_COMPONENT(ParkingBay, "ParkingBay", describe)
+void registerParkingBay(engine::TypeRegistry& registry) {
+  engine::registerComponent<ParkingBay>(registry, "ParkingBay", describe);
+}

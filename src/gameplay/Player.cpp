@@ -5,6 +5,7 @@
 #include "ads/AdsManagerKiv.h"
 #include "gameplay/DashboardGearKiv.h"
 #include "gameplay/GamePlay.h"
+#include "gameplay/GameplayTypes.h"
 #include "gameplay/LevelScore.h"
 #include "gameplay/parking.h"
 #include "platform/audio/AudioSource.h"
@@ -226,4 +227,6 @@ void describe(engine::TypeBuilder<Player>& t) {
       .method("GameOverPanel", &Player::GameOverPanel);
 }
 }  // namespace
-ENGINE_COMPONENT(Player, "Player", describe)
+void registerPlayer(engine::TypeRegistry& registry) {
+  engine::registerComponent<Player>(registry, "Player", describe);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gameplay/GameplayTypes.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/ui/Button.h"
@@ -22,4 +23,6 @@ void VehicleBrake::update() {
 namespace {
 void describe(engine::TypeBuilder<VehicleBrake>& t) { t.method("coustombrake", &VehicleBrake::coustombrake); }
 }  // namespace
-ENGINE_COMPONENT(VehicleBrake, "VehicleBrake", describe)
+void registerVehicleBrake(engine::TypeRegistry& registry) {
+  engine::registerComponent<VehicleBrake>(registry, "VehicleBrake", describe);
+}

@@ -4,6 +4,7 @@
 
 #include "ads/AdsManagerKiv.h"
 #include "gameplay/GamePlay.h"
+#include "gameplay/GameplayTypes.h"
 #include "gameplay/LevelScore.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
@@ -166,4 +167,6 @@ void describe(engine::TypeBuilder<parking>& t) {
       .method("GameCompletePanel", &parking::GameCompletePanel);
 }
 }  // namespace
-ENGINE_COMPONENT(parking, "parking", describe)
+void registerParking(engine::TypeRegistry& registry) {
+  engine::registerComponent<parking>(registry, "parking", describe);
+}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menus/DrivingSettings.h"
+#include "menus/MenuTypes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/TypeRegistry.h"
@@ -63,4 +64,6 @@ void describe(engine::TypeBuilder<GameSetting>& t) {
       .method("AudioSliderValue", &GameSetting::AudioSliderValue);
 }
 }  // namespace
-ENGINE_COMPONENT(GameSetting, "GameSetting", describe)
+void registerGameSetting(engine::TypeRegistry& registry) {
+  engine::registerComponent<GameSetting>(registry, "GameSetting", describe);
+}

@@ -4,6 +4,7 @@
 
 #include "ads/AdsManagerKiv.h"
 #include "ads/RewardVideo.h"
+#include "menus/MenuTypes.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -219,4 +220,6 @@ void describeLevelSelection(engine::TypeBuilder<LevelSelection>& t) {
       .method("VideoAdNotAvailable", &LevelSelection::VideoAdNotAvailable)
       .method("BackBS", &LevelSelection::BackBS);
 }
-ENGINE_COMPONENT(LevelSelection, "LevelSelection", describeLevelSelection)
+void registerLevelSelection(engine::TypeRegistry& registry) {
+  engine::registerComponent<LevelSelection>(registry, "LevelSelection", describeLevelSelection);
+}

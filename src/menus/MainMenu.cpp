@@ -1,5 +1,6 @@
 #include "menus/MainMenu.h"
 
+#include "menus/MenuTypes.h"
 #include "menus/OutboundLinks.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/TypeRegistry.h"
@@ -48,4 +49,6 @@ void describeMainMenu(engine::TypeBuilder<MainMenu>& t) {
   t.method("MoreGames", &MainMenu::MoreGames);
   t.method("FB", &MainMenu::FB);
 }
-ENGINE_COMPONENT(MainMenu, "MainMenu", describeMainMenu)
+void registerMainMenu(engine::TypeRegistry& registry) {
+  engine::registerComponent<MainMenu>(registry, "MainMenu", describeMainMenu);
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "menus/MenuTypes.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
@@ -158,4 +159,6 @@ void describe(engine::TypeBuilder<MenuNavigation>& t) {
   t.field("backButtons", &MenuNavigation::backButtons).field("firstSelected", &MenuNavigation::firstSelected);
 }
 }  // namespace
-ENGINE_COMPONENT(MenuNavigation, "MenuNavigation", describe)
+void registerMenuNavigation(engine::TypeRegistry& registry) {
+  engine::registerComponent<MenuNavigation>(registry, "MenuNavigation", describe);
+}

@@ -1,5 +1,6 @@
 #include "menus/PrivacyPolicy.h"
 
+#include "menus/MenuTypes.h"
 #include "menus/OutboundLinks.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/TypeRegistry.h"
@@ -31,4 +32,6 @@ void describe(engine::TypeBuilder<PrivacyPolicy>& t) {
   t.method("PrivacyPolicyRedirection", &PrivacyPolicy::PrivacyPolicyRedirection);
 }
 }  // namespace
-ENGINE_COMPONENT(PrivacyPolicy, "PrivacyPolicy", describe)
+void registerPrivacyPolicy(engine::TypeRegistry& registry) {
+  engine::registerComponent<PrivacyPolicy>(registry, "PrivacyPolicy", describe);
+}

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menus/MenuTypes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/TypeRegistry.h"
@@ -42,4 +43,6 @@ void describe(engine::TypeBuilder<QualitySetting>& t) {
   t.method("SetQuality", &QualitySetting::SetQuality);
 }
 }  // namespace
-ENGINE_COMPONENT(QualitySetting, "QualitySetting", describe)
+void registerQualitySetting(engine::TypeRegistry& registry) {
+  engine::registerComponent<QualitySetting>(registry, "QualitySetting", describe);
+}

@@ -1,5 +1,6 @@
 #include "menus/VersionLabel.h"
 
+#include "menus/MenuTypes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -18,4 +19,6 @@ void VersionLabel::awake() {
 namespace {
 void describe(engine::TypeBuilder<VersionLabel>& t) { t.field("prefix", &VersionLabel::prefix); }
 }  // namespace
-ENGINE_COMPONENT(VersionLabel, "VersionLabel", describe)
+void registerVersionLabel(engine::TypeRegistry& registry) {
+  engine::registerComponent<VersionLabel>(registry, "VersionLabel", describe);
+}

@@ -1,8 +1,11 @@
 #include "menus/soundkiv.h"
 
+#include "menus/MenuTypes.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 
 void soundkiv::awake() { world().dontDestroyOnLoad(object()); }
 
-ENGINE_COMPONENT(soundkiv, "soundkiv", nullptr)
+void registerSoundkiv(engine::TypeRegistry& registry) {
+  engine::registerComponent<soundkiv>(registry, "soundkiv", nullptr);
+}

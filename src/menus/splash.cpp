@@ -1,5 +1,6 @@
 #include "menus/splash.h"
 
+#include "menus/MenuTypes.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 
@@ -12,4 +13,6 @@ void describeSplash(engine::TypeBuilder<splash>& t) {
   // Registered so the timed call can find it by name; no control binds it.
   t.method("loadlevel", &splash::loadlevel);
 }
-ENGINE_COMPONENT(splash, "splash", describeSplash)
+void registerSplash(engine::TypeRegistry& registry) {
+  engine::registerComponent<splash>(registry, "splash", describeSplash);
+}

@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "shop/ShopTypes.h"
 #include "shop/buycolor.h"
 #include "state/Keys.h"
 #include "state/Ranges.h"
@@ -178,4 +179,6 @@ void describe(engine::TypeBuilder<BodyShop>& t) {
       .method("VideoAdNotAvailable", &BodyShop::VideoAdNotAvailable);
 }
 }  // namespace
-ENGINE_COMPONENT(BodyShop, "BodyShop", describe)
+void registerBodyShop(engine::TypeRegistry& registry) {
+  engine::registerComponent<BodyShop>(registry, "BodyShop", describe);
+}

@@ -3,6 +3,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
+#include "shop/ShopTypes.h"
 
 void ShowcaseTurn::update() { object().rotate({0.f, degreesPerSecond * world().time().deltaTime, 0.f}); }
 
@@ -11,4 +12,6 @@ void describe(engine::TypeBuilder<ShowcaseTurn>& t) {
   t.field("degreesPerSecond", &ShowcaseTurn::degreesPerSecond);
 }
 }  // namespace
-ENGINE_COMPONENT(ShowcaseTurn, "ShowcaseTurn", describe)
+void registerShowcaseTurn(engine::TypeRegistry& registry) {
+  engine::registerComponent<ShowcaseTurn>(registry, "ShowcaseTurn", describe);
+}

@@ -6,6 +6,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Image.h"
+#include "shop/ShopTypes.h"
 
 void TimedFill::onEnable() {
   m_elapsed = 0.f;
@@ -21,4 +22,6 @@ void TimedFill::update() {
 namespace {
 void describe(engine::TypeBuilder<TimedFill>& t) { t.field("seconds", &TimedFill::seconds); }
 }  // namespace
-ENGINE_COMPONENT(TimedFill, "TimedFill", describe)
+void registerTimedFill(engine::TypeRegistry& registry) {
+  engine::registerComponent<TimedFill>(registry, "TimedFill", describe);
+}

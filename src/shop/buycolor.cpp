@@ -3,6 +3,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/TypeRegistry.h"
+#include "shop/ShopTypes.h"
 
 void buycolor::start() {
   const bool bought = engine::Prefs::getInt(Unlock) == 1;
@@ -18,4 +19,6 @@ void describe(engine::TypeBuilder<buycolor>& t) {
   t.method("unlocking", &buycolor::unlocking);
 }
 }  // namespace
-ENGINE_COMPONENT(buycolor, "buycolor", describe)
+void registerBuycolor(engine::TypeRegistry& registry) {
+  engine::registerComponent<buycolor>(registry, "buycolor", describe);
+}

@@ -5,6 +5,7 @@
 #include "world/SensorRay.h"
 #include "world/TraficAI.h"
 #include "world/WorldFields.h"
+#include "world/WorldTypes.h"
 
 void DrawLine::start() { cars = world().findAllWithTag("traffic"); }
 
@@ -54,4 +55,6 @@ void describe(engine::TypeBuilder<DrawLine>& t) {
       .method("Horon", &DrawLine::Horon);
 }
 }  // namespace
-ENGINE_COMPONENT(DrawLine, "DrawLine", describe)
+void registerDrawLine(engine::TypeRegistry& registry) {
+  engine::registerComponent<DrawLine>(registry, "DrawLine", describe);
+}

@@ -4,6 +4,7 @@
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
 #include "world/TraficAI.h"
+#include "world/WorldTypes.h"
 
 void Human::Fire_On() {
   Fire_partical->setActive(true);
@@ -27,4 +28,6 @@ void describe(engine::TypeBuilder<Human>& t) {
       .method("Off", &Human::Off);
 }
 }  // namespace
-ENGINE_COMPONENT(Human, "Human", describe)
+void registerHuman(engine::TypeRegistry& registry) {
+  engine::registerComponent<Human>(registry, "Human", describe);
+}

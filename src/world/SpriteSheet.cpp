@@ -3,6 +3,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/render/Material.h"
+#include "world/WorldTypes.h"
 
 namespace {
 int mainTex() {
@@ -43,4 +44,6 @@ void describe(engine::TypeBuilder<SpriteSheet>& t) {
       .field("_lastIndex", &SpriteSheet::_lastIndex);
 }
 }  // namespace
-ENGINE_COMPONENT(SpriteSheet, "SpriteSheet", describe)
+void registerSpriteSheet(engine::TypeRegistry& registry) {
+  engine::registerComponent<SpriteSheet>(registry, "SpriteSheet", describe);
+}

@@ -4,6 +4,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/render/Renderer.h"
+#include "world/WorldTypes.h"
 
 namespace {
 int mainTex() {
@@ -59,4 +60,6 @@ void describe(engine::TypeBuilder<Texture_Animate>& t) {
       .field("materialCopy", &Texture_Animate::materialCopy);
 }
 }  // namespace
-ENGINE_COMPONENT(Texture_Animate, "Texture_Animate", describe)
+void registerTexture_Animate(engine::TypeRegistry& registry) {
+  engine::registerComponent<Texture_Animate>(registry, "Texture_Animate", describe);
+}

@@ -3,6 +3,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/render/Animator.h"
 #include "world/TraficAI.h"
+#include "world/WorldTypes.h"
 
 void TrafficCue::lateUpdate() {
   const auto* ai = object().getComponentPtr<TraficAI>();
@@ -24,4 +25,6 @@ void describe(engine::TypeBuilder<TrafficCue>& t) {
       .field("haltedState", &TrafficCue::haltedState);
 }
 }  // namespace
-ENGINE_COMPONENT(TrafficCue, "TrafficCue", describe)
+void registerTrafficCue(engine::TypeRegistry& registry) {
+  engine::registerComponent<TrafficCue>(registry, "TrafficCue", describe);
+}

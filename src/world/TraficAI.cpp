@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
+#include "world/WorldTypes.h"
 
 void TraficAI::awake() {
   const std::size_t children = Points->childCount();
@@ -86,4 +87,6 @@ void describe(engine::TypeBuilder<TraficAI>& t) {
       .method("Rotate_Tyer", &TraficAI::Rotate_Tyer);
 }
 }  // namespace
-ENGINE_COMPONENT(TraficAI, "TraficAI", describe)
+void registerTraficAI(engine::TypeRegistry& registry) {
+  engine::registerComponent<TraficAI>(registry, "TraficAI", describe);
+}

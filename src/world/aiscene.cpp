@@ -6,6 +6,7 @@
 #include "world/SensorRay.h"
 #include "world/TraficAI.h"
 #include "world/WorldFields.h"
+#include "world/WorldTypes.h"
 
 void aiscene::update() {
   if (!castSensorRay(world(), *origin, raylegth, hit)) return;
@@ -36,4 +37,6 @@ void describe(engine::TypeBuilder<aiscene>& t) {
       .method("horonActive", &aiscene::horonActive);
 }
 }  // namespace
-ENGINE_COMPONENT(aiscene, "aiscene", describe)
+void registerAiscene(engine::TypeRegistry& registry) {
+  engine::registerComponent<aiscene>(registry, "aiscene", describe);
+}

@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
+#include "world/WorldTypes.h"
 
 void lookattarget::start() {
   target = world().find(kTargetName);
@@ -18,4 +19,6 @@ void lookattarget::update() {
 namespace {
 void describe(engine::TypeBuilder<lookattarget>& t) { t.field("target", &lookattarget::target); }
 }  // namespace
-ENGINE_COMPONENT(lookattarget, "lookattarget", describe)
+void registerLookattarget(engine::TypeRegistry& registry) {
+  engine::registerComponent<lookattarget>(registry, "lookattarget", describe);
+}

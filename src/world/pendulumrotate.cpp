@@ -1,5 +1,8 @@
 #include "world/pendulumrotate.h"
 
 #include "platform/engine/TypeRegistry.h"
+#include "world/WorldTypes.h"
 
-ENGINE_COMPONENT(pendulumrotate, "pendulumrotate", nullptr)
+void registerPendulumrotate(engine::TypeRegistry& registry) {
+  engine::registerComponent<pendulumrotate>(registry, "pendulumrotate", nullptr);
+}

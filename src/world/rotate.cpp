@@ -2,6 +2,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
+#include "world/WorldTypes.h"
 
 void rotate::update() { object().rotate(glm::vec3(x, y, z)); }
 
@@ -10,4 +11,6 @@ void describe(engine::TypeBuilder<rotate>& t) {
   t.field("x", &rotate::x).field("y", &rotate::y).field("z", &rotate::z);
 }
 }  // namespace
-ENGINE_COMPONENT(rotate, "rotate", describe)
+void registerRotate(engine::TypeRegistry& registry) {
+  engine::registerComponent<rotate>(registry, "rotate", describe);
+}

@@ -1,9 +1,10 @@
 #include "AdsTestKit.h"
 
+#include "TestComponents.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
 
-ENGINE_COMPONENT(adstest::FixtureScreen, "TestRewardScreen", nullptr)
+TEST_COMPONENT(adstest::FixtureScreen, "TestRewardScreen", nullptr)
 
 namespace adstest {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestComponents.h"
 #include "app/ScriptRunner.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -37,7 +38,7 @@ void describe(engine::TypeBuilder<ScriptProbe>& t) {
 
 }  // namespace scripttest
 
-ENGINE_COMPONENT(scripttest::ScriptProbe, "ScriptProbe", scripttest::describe)
+TEST_COMPONENT(scripttest::ScriptProbe, "ScriptProbe", scripttest::describe)
 
 namespace {
 

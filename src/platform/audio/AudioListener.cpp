@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioTypes.h"
+
 namespace engine {
 
 namespace {
@@ -17,4 +19,6 @@ void AudioListener::setVolume(float volume) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::AudioListener, "AudioListener", nullptr)
+void engine::registerAudioListener(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::AudioListener>(registry, "AudioListener", nullptr);
+}

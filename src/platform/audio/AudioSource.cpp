@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
@@ -58,4 +59,6 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::AudioSource, "AudioSource", engine::AudioSource::describe)
+void engine::registerAudioSource(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::AudioSource>(registry, "AudioSource", engine::AudioSource::describe);
+}

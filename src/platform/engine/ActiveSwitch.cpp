@@ -1,5 +1,6 @@
 #include "platform/engine/ActiveSwitch.h"
 
+#include "platform/engine/EngineTypes.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -19,4 +20,6 @@ void describe(TypeBuilder<ActiveSwitch>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::ActiveSwitch, "ActiveSwitch", engine::describe)
+void engine::registerActiveSwitch(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::ActiveSwitch>(registry, "ActiveSwitch", engine::describe);
+}

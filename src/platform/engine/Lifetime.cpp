@@ -1,5 +1,6 @@
 #include "platform/engine/Lifetime.h"
 
+#include "platform/engine/EngineTypes.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 
@@ -15,4 +16,6 @@ void describe(TypeBuilder<Lifetime>& t) { t.field("seconds", &Lifetime::seconds)
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::Lifetime, "Lifetime", engine::describe)
+void engine::registerLifetime(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::Lifetime>(registry, "Lifetime", engine::describe);
+}

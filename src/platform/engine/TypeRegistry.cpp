@@ -35,6 +35,12 @@ TypeRegistry& TypeRegistry::instance() {
   return r;
 }
 
+const TypeInfo* TypeRegistry::named(std::string_view name) const {
+  for (const auto& t : m_types)
+    if (t->name == name) return t.get();
+  return nullptr;
+}
+
 TypeInfo& TypeRegistry::add(TypeInfo info) {
   for (auto& t : m_types)
     if (t->name == info.name) {

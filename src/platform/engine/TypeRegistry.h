@@ -7,7 +7,20 @@
 //     t.field("SwipeHand", &GamePlay::SwipeHand);
 //     t.method("PauseBtn", &GamePlay::PauseBtn);
 //   }
-//   ENGINE_COMPONENT(GamePlay, "GamePlay", describe)
+//   void registerGamePlay(engine::TypeRegistry& registry) {
+//     engine::registerComponent<GamePlay>(registry, "GamePlay", describe);
+//   }
+//
+// Each folder has one function that registers its classes
+// (engine::registerPhysicsTypes, registerGameplayTypes, ...); the app calls
+// them at start-up (app::registerGame), and so do the test program and the
+// benchmarks. Nothing registers itself during static initialisation, so the
+// platform and the game can be static libraries and the linker sees every
+// dependency.
+//
+// The registry is the one process-wide table of the engine: it describes
+// C++ classes, which are the same for every World and every run in the
+// process, and it is filled once before any World exists.
 
 #include <functional>
 #include <memory>
@@ -54,6 +67,9 @@ class TypeInfo {
 class TypeRegistry {
  public:
   static TypeRegistry& instance();
+  // The type registered under `name`, or null. Unlike find(name) this also
+  // sees a type with no fields and no factory.
+  const TypeInfo* named(std::string_view name) const;
   TypeInfo& add(TypeInfo info);
   const TypeInfo* find(std::string_view name) const;
   const TypeInfo* find(std::type_index type) const;
@@ -104,27 +120,29 @@ class TypeBuilder {
 };
 
 template <class T>
-bool registerComponent(std::string name, void (*describe)(TypeBuilder<T>&)) {
+void registerComponent(TypeRegistry& registry, std::string name, void (*describe)(TypeBuilder<T>&)) {
+  // Registering the same class again (a second app or test program start in
+  // one process) is a no-op; a different class under a taken name is
+  // refused by add() with one error line.
+  if (const TypeInfo* known = registry.named(name); known != nullptr && known->cppType == typeid(T)) return;
   TypeInfo info;
   info.name = std::move(name);
   info.cppType = std::type_index(typeid(T));
   if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
-  TypeInfo& stored = TypeRegistry::instance().add(std::move(info));
+  TypeInfo& stored = registry.add(std::move(info));
+  if (stored.cppType != typeid(T)) return;
   if (describe != nullptr) {
     TypeBuilder<T> b(stored);
     describe(b);
   }
-  return true;
 }
 
 }  // namespace engine
 
-#define ENGINE_CONCAT_INNER(a, b) a##b
-#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
-// Register a component class at start-up. Use once, in the class's .cpp.
-#define ENGINE_COMPONENT(Type, Name, Describe)                                                          \
-  namespace {                                                                                           \
-  [[maybe_unused]] const bool ENGINE_CONCAT(kRegistered,                                                \
-                                            __COUNTER__) = ::engine::registerComponent<Type>(Name,      \
-                                                                                             Describe); \
-  }
+// The registration macro of old builds is gone; a file that still uses it
+// gets this message instead of a parse error.
+#define ENGINE_COMPONENT(Type, Name, Describe)                                                       \
+  static_assert(false,                                                                               \
+                "ENGINE_COMPONENT is gone: define register<Class>(engine::TypeRegistry&) calling "   \
+                "engine::registerComponent, declare it in the folder's <Folder>Types.h and call it " \
+                "from the folder's register function");

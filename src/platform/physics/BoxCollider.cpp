@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/physics/PhysicsMath.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace engine {
 
@@ -23,4 +24,6 @@ void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::BoxCollider, "BoxCollider", engine::BoxCollider::describe)
+void engine::registerBoxCollider(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::BoxCollider>(registry, "BoxCollider", engine::BoxCollider::describe);
+}

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/PhysicsTypes.h"
+
 namespace engine {
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::createShape(const glm::vec3& scale) {
@@ -30,4 +32,7 @@ void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::CapsuleCollider, "CapsuleCollider", engine::CapsuleCollider::describe)
+void engine::registerCapsuleCollider(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::CapsuleCollider>(registry, "CapsuleCollider",
+                                                     engine::CapsuleCollider::describe);
+}

@@ -10,6 +10,7 @@
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsMath.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace engine {
 
@@ -198,4 +199,7 @@ void CharacterController::describe(TypeBuilder<CharacterController>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::CharacterController, "CharacterController", engine::CharacterController::describe)
+void engine::registerCharacterController(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::CharacterController>(registry, "CharacterController",
+                                                         engine::CharacterController::describe);
+}

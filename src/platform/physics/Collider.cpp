@@ -6,6 +6,7 @@
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsMath.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {
@@ -45,4 +46,6 @@ void describeCollider(TypeBuilder<Collider>& t) { describeColliderFields(t); }
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::Collider, "Collider", engine::describeCollider)
+void engine::registerCollider(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::Collider>(registry, "Collider", engine::describeCollider);
+}

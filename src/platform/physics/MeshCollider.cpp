@@ -4,6 +4,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace engine {
 
@@ -99,4 +100,6 @@ void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::MeshCollider, "MeshCollider", engine::MeshCollider::describe)
+void engine::registerMeshCollider(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::MeshCollider>(registry, "MeshCollider", engine::MeshCollider::describe);
+}

@@ -10,6 +10,7 @@
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsMath.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace engine {
 
@@ -186,4 +187,6 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::Rigidbody, "Rigidbody", engine::Rigidbody::describe)
+void engine::registerRigidbody(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::Rigidbody>(registry, "Rigidbody", engine::Rigidbody::describe);
+}

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/PhysicsTypes.h"
+
 namespace engine {
 
 std::unique_ptr<btCollisionShape> SphereCollider::createShape(const glm::vec3& scale) {
@@ -18,4 +20,7 @@ void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::SphereCollider, "SphereCollider", engine::SphereCollider::describe)
+void engine::registerSphereCollider(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::SphereCollider>(registry, "SphereCollider",
+                                                    engine::SphereCollider::describe);
+}

@@ -7,6 +7,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/render/AnimationSet.h"
+#include "platform/render/RenderTypes.h"
 
 namespace engine {
 
@@ -112,4 +113,6 @@ void Animator::describe(TypeBuilder<Animator>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::Animator, "Animator", engine::Animator::describe)
+void engine::registerAnimator(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::Animator>(registry, "Animator", engine::Animator::describe);
+}

@@ -9,6 +9,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/render/ComponentList.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/RenderTypes.h"
 
 namespace engine {
 
@@ -107,4 +108,6 @@ void Camera::describe(TypeBuilder<Camera>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::Camera, "Camera", engine::Camera::describe)
+void engine::registerCamera(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::Camera>(registry, "Camera", engine::Camera::describe);
+}

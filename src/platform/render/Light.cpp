@@ -7,6 +7,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/render/ComponentList.h"
+#include "platform/render/RenderTypes.h"
 
 namespace engine {
 
@@ -48,4 +49,6 @@ void Light::describe(TypeBuilder<Light>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::Light, "Light", engine::Light::describe)
+void engine::registerLight(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::Light>(registry, "Light", engine::Light::describe);
+}

@@ -6,6 +6,7 @@
 #include "platform/physics/PhysicsFields.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderTypes.h"
 
 namespace engine {
 
@@ -77,4 +78,6 @@ void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::LineRenderer, "LineRenderer", engine::LineRenderer::describe)
+void engine::registerLineRenderer(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::LineRenderer>(registry, "LineRenderer", engine::LineRenderer::describe);
+}

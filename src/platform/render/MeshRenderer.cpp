@@ -4,6 +4,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderTypes.h"
 
 namespace engine {
 
@@ -17,4 +18,6 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::MeshRenderer, "MeshRenderer", engine::MeshRenderer::describe)
+void engine::registerMeshRenderer(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::MeshRenderer>(registry, "MeshRenderer", engine::MeshRenderer::describe);
+}

@@ -5,6 +5,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/render/ComponentList.h"
+#include "platform/render/RenderTypes.h"
 
 namespace engine {
 
@@ -44,4 +45,7 @@ void RenderSettings::describe(TypeBuilder<RenderSettings>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::RenderSettings, "RenderSettings", engine::RenderSettings::describe)
+void engine::registerRenderSettings(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::RenderSettings>(registry, "RenderSettings",
+                                                    engine::RenderSettings::describe);
+}

@@ -7,6 +7,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTypes.h"
 
 namespace engine {
 
@@ -105,4 +106,6 @@ void StripMesh::describe(TypeBuilder<StripMesh>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::StripMesh, "StripMesh", engine::StripMesh::describe)
+void engine::registerStripMesh(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::StripMesh>(registry, "StripMesh", engine::StripMesh::describe);
+}

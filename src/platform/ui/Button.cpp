@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -82,4 +83,6 @@ void Button::describe(TypeBuilder<Button>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::Button, "Button", engine::Button::describe)
+void engine::registerButton(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::Button>(registry, "Button", engine::Button::describe);
+}

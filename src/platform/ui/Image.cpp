@@ -5,6 +5,7 @@
 
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/UiPainter.h"
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -58,4 +59,6 @@ void Image::describe(TypeBuilder<Image>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::Image, "Image", engine::Image::describe)
+void engine::registerImage(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::Image>(registry, "Image", engine::Image::describe);
+}

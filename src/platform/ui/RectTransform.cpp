@@ -3,6 +3,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -51,4 +52,7 @@ void RectTransform::describe(TypeBuilder<RectTransform>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::RectTransform, "RectTransform", engine::RectTransform::describe)
+void engine::registerRectTransform(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::RectTransform>(registry, "RectTransform",
+                                                   engine::RectTransform::describe);
+}

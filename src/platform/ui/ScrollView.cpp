@@ -7,6 +7,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -131,4 +132,6 @@ void ScrollView::describe(TypeBuilder<ScrollView>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::ScrollView, "ScrollView", engine::ScrollView::describe)
+void engine::registerScrollView(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::ScrollView>(registry, "ScrollView", engine::ScrollView::describe);
+}

@@ -6,6 +6,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiPainter.h"
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -85,4 +86,6 @@ void Slider::describe(TypeBuilder<Slider>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::Slider, "Slider", engine::Slider::describe)
+void engine::registerSlider(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::Slider>(registry, "Slider", engine::Slider::describe);
+}

@@ -5,6 +5,7 @@
 
 #include "platform/ui/TextCache.h"
 #include "platform/ui/UiPainter.h"
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -52,4 +53,6 @@ void Text::describe(TypeBuilder<Text>& t) {
 
 }  // namespace engine
 
-ENGINE_COMPONENT(engine::Text, "Text", engine::Text::describe)
+void engine::registerText(engine::TypeRegistry& registry) {
+  engine::registerComponent<engine::Text>(registry, "Text", engine::Text::describe);
+}

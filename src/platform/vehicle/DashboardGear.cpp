@@ -5,6 +5,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleTypes.h"
 
 namespace vehicle {
 
@@ -43,4 +44,7 @@ void describeDashboardGear(engine::TypeBuilder<DashboardGear>& t) {
 
 }  // namespace vehicle
 
-ENGINE_COMPONENT(vehicle::DashboardGear, "DashboardGear", vehicle::describeDashboardGear)
+void vehicle::registerDashboardGear(engine::TypeRegistry& registry) {
+  engine::registerComponent<vehicle::DashboardGear>(registry, "DashboardGear",
+                                                    vehicle::describeDashboardGear);
+}

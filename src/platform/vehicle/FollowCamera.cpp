@@ -7,6 +7,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/vehicle/DrawnPose.h"
+#include "platform/vehicle/VehicleTypes.h"
 
 namespace vehicle {
 
@@ -87,4 +88,6 @@ void describeFollowCamera(engine::TypeBuilder<FollowCamera>& t) {
 
 }  // namespace vehicle
 
-ENGINE_COMPONENT(vehicle::FollowCamera, "FollowCamera", vehicle::describeFollowCamera)
+void vehicle::registerFollowCamera(engine::TypeRegistry& registry) {
+  engine::registerComponent<vehicle::FollowCamera>(registry, "FollowCamera", vehicle::describeFollowCamera);
+}

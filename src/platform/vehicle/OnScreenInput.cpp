@@ -11,6 +11,7 @@
 #include "platform/vehicle/ControlSource.h"
 #include "platform/vehicle/SteeringSettings.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleTypes.h"
 
 namespace vehicle {
 
@@ -161,4 +162,7 @@ void describeOnScreenInput(engine::TypeBuilder<OnScreenInput>& t) {
 
 }  // namespace vehicle
 
-ENGINE_COMPONENT(vehicle::OnScreenInput, "OnScreenInput", vehicle::describeOnScreenInput)
+void vehicle::registerOnScreenInput(engine::TypeRegistry& registry) {
+  engine::registerComponent<vehicle::OnScreenInput>(registry, "OnScreenInput",
+                                                    vehicle::describeOnScreenInput);
+}

@@ -8,6 +8,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/DrawnPose.h"
+#include "platform/vehicle/VehicleTypes.h"
 
 namespace vehicle {
 
@@ -87,4 +88,6 @@ void describeOrbitCamera(engine::TypeBuilder<OrbitCamera>& t) {
 
 }  // namespace vehicle
 
-ENGINE_COMPONENT(vehicle::OrbitCamera, "OrbitCamera", vehicle::describeOrbitCamera)
+void vehicle::registerOrbitCamera(engine::TypeRegistry& registry) {
+  engine::registerComponent<vehicle::OrbitCamera>(registry, "OrbitCamera", vehicle::describeOrbitCamera);
+}

@@ -9,6 +9,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vehicle/VehicleTypes.h"
 
 namespace vehicle {
 
@@ -107,4 +108,7 @@ void describeSteeringWheel(engine::TypeBuilder<SteeringWheel>& t) {
 
 }  // namespace vehicle
 
-ENGINE_COMPONENT(vehicle::SteeringWheel, "SteeringWheel", vehicle::describeSteeringWheel)
+void vehicle::registerSteeringWheel(engine::TypeRegistry& registry) {
+  engine::registerComponent<vehicle::SteeringWheel>(registry, "SteeringWheel",
+                                                    vehicle::describeSteeringWheel);
+}

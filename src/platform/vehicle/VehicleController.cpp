@@ -10,6 +10,7 @@
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleTypes.h"
 
 namespace vehicle {
 
@@ -411,4 +412,7 @@ void describeVehicleController(engine::TypeBuilder<VehicleController>& t) {
 
 }  // namespace vehicle
 
-ENGINE_COMPONENT(vehicle::VehicleController, "VehicleController", vehicle::describeVehicleController)
+void vehicle::registerVehicleController(engine::TypeRegistry& registry) {
+  engine::registerComponent<vehicle::VehicleController>(registry, "VehicleController",
+                                                        vehicle::describeVehicleController);
+}

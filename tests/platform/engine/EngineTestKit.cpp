@@ -1,5 +1,7 @@
 #include "EngineTestKit.h"
 
+#include "TestComponents.h"
+
 namespace enginetest {
 namespace {
 void describe(engine::TypeBuilder<Recorder>& t) {
@@ -12,4 +14,4 @@ void describe(engine::TypeBuilder<Recorder>& t) {
 }  // namespace
 }  // namespace enginetest
 
-ENGINE_COMPONENT(enginetest::Recorder, "TestRecorder", enginetest::describe)
+TEST_COMPONENT(enginetest::Recorder, "TestRecorder", enginetest::describe)

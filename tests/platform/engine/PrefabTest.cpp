@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestKit.h"
+#include "TestComponents.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/TemplateRef.h"
 
@@ -134,7 +135,7 @@ void describeTemplateList(engine::TypeBuilder<TemplateList>& t) { t.field("Items
 
 }  // namespace
 
-ENGINE_COMPONENT(TemplateList, "TestTemplateList", describeTemplateList)
+TEST_COMPONENT(TemplateList, "TestTemplateList", describeTemplateList)
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "EngineTestKit.h"
+#include "TestComponents.h"
 #include "platform/engine/Log.h"
 
 using engine::Object;
@@ -44,7 +45,7 @@ class Spawner : public engine::Behaviour {
   }
 };
 void describeSpawner(engine::TypeBuilder<Spawner>& t) { t.field("prefab", &Spawner::prefab); }
-ENGINE_COMPONENT(Spawner, "TestSpawner", describeSpawner)
+TEST_COMPONENT(Spawner, "TestSpawner", describeSpawner)
 
 TEST_F(WorldTest, SceneLoadRunsCreationStepsBeforeAnyStart) {
   load(R"([
@@ -180,7 +181,7 @@ class Counter : public engine::Behaviour {
     }
   }
 };
-ENGINE_COMPONENT(Counter, "TestCounter", nullptr)
+TEST_COMPONENT(Counter, "TestCounter", nullptr)
 
 TEST_F(WorldTest, RoutinesWaitFramesAndSecondsAndStopWithTheirObject) {
   load(R"([{"name": "A", "components": [{"type": "TestCounter"}]}])");
@@ -354,7 +355,7 @@ class Seeker : public engine::Behaviour {
   bool found = false;
   void awake() override { found = static_cast<bool>(world().find("Later")); }
 };
-ENGINE_COMPONENT(Seeker, "TestSeeker", nullptr)
+TEST_COMPONENT(Seeker, "TestSeeker", nullptr)
 
 TEST(WorldLoad, CreationStepsFindObjectsLaterInTheSameLoad) {
   engine::World world;

@@ -1,3 +1,5 @@
 #include "PhysicsTestKit.h"
 
-ENGINE_COMPONENT(physicstest::Probe, "TestPhysicsProbe", nullptr)
+#include "TestComponents.h"
+
+TEST_COMPONENT(physicstest::Probe, "TestPhysicsProbe", nullptr)

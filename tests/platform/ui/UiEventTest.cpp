@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestComponents.h"
 #include "TestNames.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -158,4 +159,4 @@ TEST(UiEventFileErrorTest, AnUnknownMethodInAFileNamesThatFile) {
 
 }  // namespace
 
-ENGINE_COMPONENT(EventProbe, "EventProbe", EventProbe::describe)
+TEST_COMPONENT(EventProbe, "EventProbe", EventProbe::describe)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestComponents.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
@@ -274,4 +275,4 @@ TEST_F(UiSystemTest, ScrollViewDragsBetweenPagesWithoutClickingWhatItStartedOn) 
 
 }  // namespace
 
-ENGINE_COMPONENT(UiProbe, "UiProbe", UiProbe::describe)
+TEST_COMPONENT(UiProbe, "UiProbe", UiProbe::describe)

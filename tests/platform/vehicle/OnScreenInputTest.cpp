@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "TestComponents.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/TypeRegistry.h"
@@ -28,7 +29,7 @@ class TestControl : public vehicle::ControlSource {
   float pressed() const override { return value; }
 };
 void describeTestControl(engine::TypeBuilder<TestControl>& t) { t.field("value", &TestControl::value); }
-ENGINE_COMPONENT(TestControl, "VehicleTestControl", describeTestControl)
+TEST_COMPONENT(TestControl, "VehicleTestControl", describeTestControl)
 
 std::string control(const std::string& name, float x) {
   return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) +

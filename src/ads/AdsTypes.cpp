@@ -1,0 +1,6 @@
+#include "ads/AdsTypes.h"
+
+void registerAdsTypes(engine::TypeRegistry& registry) {
+  registerAdsManagerKiv(registry);
+  registerRewardVideo(registry);
+}

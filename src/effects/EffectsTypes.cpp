@@ -1,0 +1,3 @@
+#include "effects/EffectsTypes.h"
+
+void registerEffectsTypes(engine::TypeRegistry& registry) { registerCamera_SuperHexagon(registry); }

@@ -1,0 +1,13 @@
+#pragma once
+// The component types of the image effects, added to the type registry by an explicit
+// call at start-up (the app, the test program and the benchmarks), never by
+// static initialisers: a static library keeps only what is referenced.
+
+namespace engine {
+class TypeRegistry;
+}
+
+void registerEffectsTypes(engine::TypeRegistry& registry);
+
+// One per class, defined in the class's .cpp next to its description.
+void registerCamera_SuperHexagon(engine::TypeRegistry& registry);

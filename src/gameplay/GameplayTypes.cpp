@@ -1,0 +1,13 @@
+#include "gameplay/GameplayTypes.h"
+
+void registerGameplayTypes(engine::TypeRegistry& registry) {
+  registerCP(registry);
+  registerDashboardGearKiv(registry);
+  registerGamePlay(registry);
+  registerParking(registry);
+  registerLevelScore(registry);
+  registerStarLimits(registry);
+  registerParkingBay(registry);
+  registerPlayer(registry);
+  registerVehicleBrake(registry);
+}

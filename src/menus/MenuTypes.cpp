@@ -1,0 +1,13 @@
+#include "menus/MenuTypes.h"
+
+void registerMenuTypes(engine::TypeRegistry& registry) {
+  registerGameSetting(registry);
+  registerLevelSelection(registry);
+  registerMainMenu(registry);
+  registerMenuNavigation(registry);
+  registerPrivacyPolicy(registry);
+  registerQualitySetting(registry);
+  registerSoundkiv(registry);
+  registerSplash(registry);
+  registerVersionLabel(registry);
+}
