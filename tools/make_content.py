@@ -1571,10 +1571,10 @@ def dim_backdrop(name="Backdrop", alpha="b3"):
 
 
 def panel(name, title, body_children, size=(1100, 720), title_color="#ffd23f", backdrop=True, active=False,
-          anchor=(0.5, 0.5), pos=(0, 0)):
+          anchor=(0.5, 0.5), pos=(0, 0), backdrop_alpha="b3"):
     kids = []
     if backdrop:
-        kids.append(dim_backdrop())
+        kids.append(dim_backdrop(alpha=backdrop_alpha))
     card_kids = [ui("Title", anchor=(0.5, 1), pos=(0, -70), size=(size[0] - 80, 90),
                     comps=[text(title, 64, title_color, 1, True)])] + body_children
     kids.append(ui("Card", anchor=anchor, pos=pos, size=size, comps=[image("panel_dark")], children=card_kids))
@@ -1727,7 +1727,7 @@ def hud():
                     size=(190, 130), caption="RESUME"),
         icon_button("Restart", "button_orange", "icon_restart", [call("Restartbtn")], anchor=(0.5, 0),
                     pos=(-110, 90), size=(190, 130), caption="RESTART"),
-        icon_button("Levels", "button_purple", "icon_star", [call("Levelsbtn")], anchor=(0.5, 0), pos=(110, 90),
+        icon_button("Levels", "button_purple", "icon_levels", [call("Levelsbtn")], anchor=(0.5, 0), pos=(110, 90),
                     size=(190, 130), caption="LEVELS"),
         icon_button("Home", "button_blue", "icon_home", [call("Homesbtn")], anchor=(0.5, 0), pos=(330, 90),
                     size=(190, 130), caption="HOME"),
@@ -1741,7 +1741,7 @@ def hud():
                     size=(300, 140), caption="NEXT"),
         icon_button("Restart", "button_orange", "icon_restart", [call("Restartbtn")], anchor=(0.5, 0),
                     pos=(-360, 80), size=(170, 120)),
-        icon_button("Levels", "button_purple", "icon_star", [call("Levelsbtn")], anchor=(0.5, 0), pos=(-180, 80),
+        icon_button("Levels", "button_purple", "icon_levels", [call("Levelsbtn")], anchor=(0.5, 0), pos=(-180, 80),
                     size=(170, 120)),
         icon_button("Home", "button_blue", "icon_home", [call("Homesbtn")], anchor=(0.5, 0), pos=(0, 80),
                     size=(170, 120)),
@@ -1755,18 +1755,27 @@ def hud():
     ]
     kids.append(panel("GameComplete", "WELL PARKED!", stars + score_lines + complete_buttons, size=(1000, 880),
                       title_color="#7cf06b"))
+    # The failed panel: the reason, then the two ways on side by side and the
+    # two ways out, each row centred under the title.
     over_buttons = [
         label("Why", "Keep on the road and touch nothing!", (0.5, 0.5), (0, 90), (800, 60), 36, "#ffffff", 1, False),
         icon_button("Restart", "button_green", "icon_restart", [call("Restartbtn")], anchor=(0.5, 0),
-                    pos=(-240, 230), size=(230, 140), caption="RETRY"),
+                    pos=(-145, 230), size=(260, 140), caption="RETRY"),
         icon_button("Skip", "button_orange", "icon_video", [call("ShowRewardedVideo")], anchor=(0.5, 0),
-                    pos=(20, 230), size=(230, 140), caption="SKIP LEVEL"),
-        icon_button("Levels", "button_purple", "icon_star", [call("Levelsbtn")], anchor=(0.5, 0), pos=(-120, 80),
+                    pos=(145, 230), size=(260, 140), caption="SKIP LEVEL"),
+        icon_button("Levels", "button_purple", "icon_levels", [call("Levelsbtn")], anchor=(0.5, 0), pos=(-100, 80),
                     size=(170, 120)),
-        icon_button("Home", "button_blue", "icon_home", [call("Homesbtn")], anchor=(0.5, 0), pos=(120, 80),
+        icon_button("Home", "button_blue", "icon_home", [call("Homesbtn")], anchor=(0.5, 0), pos=(100, 80),
                     size=(170, 120)),
     ]
-    kids.append(panel("GameOver", "LEVEL FAILED", over_buttons, size=(900, 720), title_color="#ff6b6b"))
+    kids.append(panel("GameOver", "LEVEL FAILED", over_buttons, size=(1000, 640), title_color="#ff6b6b"))
+    # Bad level data: what happened, and the way back to choose a level.
+    kids.append(panel("LevelErrorPanel", "LEVEL NOT AVAILABLE", [
+        label("Why", "This level could not be loaded.", (0.5, 0.5), (0, 60), (820, 60), 36, "#ffffff", 1, False),
+        label("Next", "Please choose another one.", (0.5, 0.5), (0, 5), (820, 50), 30, "#c9d6e3", 1, False),
+        icon_button("Levels", "button_purple", "icon_levels", [call("Levelsbtn")], anchor=(0.5, 0), pos=(0, 100),
+                    size=(300, 140), caption="LEVELS"),
+    ], size=(1000, 560), title_color="#ff6b6b", backdrop_alpha="ff"))  # the HUD has nothing to show
     kids.append(panel("VideoPanel", "SKIP THIS LEVEL?", [
         label("Offer", "Watch a short video and go on to the next level.", (0.5, 0.5), (0, 40), (760, 100), 34,
               "#ffffff", 1, False),
@@ -1865,6 +1874,7 @@ def game_play_scene():
         "VideoPanel": C + "/VideoPanel",
         "VideoPanel2xCash": C + "/VideoPanel",
         "rateuspanel": C + "/rateuspanel",
+        "LevelErrorPanel": C + "/LevelErrorPanel",
     }
     hits = [sound("Crash%d" % (i + 1), "crash%d" % (i + 1)) for i in range(7)]
     audio = obj("Audio", children=[

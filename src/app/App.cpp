@@ -234,6 +234,13 @@ int App::start() {
     tellUser(e.what());
     return kExitBadData;
   }
+  // Bad data met while the first scene's objects were made (a level template,
+  // say) stops the run here; later scenes show the player a way on instead.
+  if (!m_world->dataFault().empty()) {
+    tellUser(m_world->dataFault());
+    return kExitBadData;
+  }
+  m_firstScene = m_world->sceneName();
   return kExitOk;
 }
 
@@ -376,6 +383,11 @@ int App::loop() {
       return kExitBadData;
     }
     ++m_frame;
+    // The first scene's start steps, unless a script has already moved on.
+    if (m_frame == 1 && m_world->sceneName() == m_firstScene && !m_world->dataFault().empty()) {
+      tellUser(m_world->dataFault());
+      return kExitBadData;
+    }
     serveScreenshots();
     bool lastFrame = m_cl.frames && m_frame >= *m_cl.frames;
     if (lastFrame && m_cl.screenshotFile) {

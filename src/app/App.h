@@ -77,6 +77,7 @@ class App {
   // when the scene first asks for a sprite).
   std::future<void> m_atlasReady;
   long long m_frame = 0;
+  std::string m_firstScene;  // the name of the scene the run started on
   bool m_paused = false;
   bool m_stepOnce = false;
   bool m_f12 = false;

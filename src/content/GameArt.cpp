@@ -311,6 +311,14 @@ void GameArt::glyphs(SpriteAtlas& atlas) {
     return std::min(P::segment(p, vec2(38.f, 38.f), vec2(90.f, 90.f), 10.f),
                     P::segment(p, vec2(90.f, 38.f), vec2(38.f, 90.f), 10.f));
   });
+  // The level selection: a grid of level tiles (the star is the rating's).
+  glyph(atlas, "icon_levels", [](vec2 p) {
+    float d = 1e9f;
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col)
+        d = std::min(d, P::box(p, vec2(34.f + 30.f * col, 34.f + 30.f * row), vec2(11.f, 11.f), 4.f));
+    return d;
+  });
   glyph(atlas, "icon_video", [](vec2 p) {
     return std::min(P::box(p, vec2(52.f, 64.f), vec2(34.f, 26.f), 8.f),
                     P::triangle(p, vec2(82.f, 64.f), vec2(108.f, 44.f), vec2(108.f, 84.f)) - 4.f);

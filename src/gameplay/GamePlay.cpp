@@ -12,6 +12,7 @@
 #include "gameplay/SceneQueries.h"
 #include "menus/DrivingSettings.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
@@ -34,23 +35,44 @@ void GamePlay::awake() {
   // First, so that a failure further down still leaves the screen reachable for rewards.
   RewardReceiver::add(*this);
   soundnumbr = engine::Random::range(0, 7);
-  LoadLevel();
-  if (m_noLevel) return;
-  PlayerPosition = world().findWithTag("PlayerPos");
-  engine::Object& bus = world().instantiate(*Player, PlayerPosition->position(), PlayerPosition->rotation());
-  Player = ObjectRef(&bus);
+  try {
+    LoadLevel();
+    PlayerPosition = world().findWithTag("PlayerPos");
+    if (!PlayerPosition)
+      throw engine::DataError(levelName() +
+                              ": the level has no spawn marker (an object tagged \"PlayerPos\")");
+    engine::Object& bus =
+        world().instantiate(*Player, PlayerPosition->position(), PlayerPosition->rotation());
+    Player = ObjectRef(&bus);
+  } catch (const engine::DataError&) {
+    showLevelError();
+    throw;  // the step's one error line; a run started on this scene stops on it
+  }
   // The camera rig follows the bus on its own from now on.
   engine::Object& carCam = gameplay::requireDescendant(*world().find("PlayerCar(Clone)"), "CarCam");
   carCam.setParent(nullptr, true);
 }
 
+std::string GamePlay::levelName() const {
+  if (CurrentLevel >= 0 && static_cast<std::size_t>(CurrentLevel) < Levels.size())
+    return Levels[static_cast<std::size_t>(CurrentLevel)].path();
+  return "level index " + std::to_string(CurrentLevel);
+}
+
+void GamePlay::showLevelError() {
+  // Nothing of a half-built level is left to drive in: the player is told,
+  // and offered the way back to the level selection.
+  m_noLevel = true;
+  if (engine::Object* level = m_level.get()) world().destroy(*level);
+  for (const ObjectRef& o : {race, brake, left, right, steering, race1, brake1, left1, right1, steering1})
+    if (o) o->setActive(false);
+  if (LevelErrorPanel) LevelErrorPanel->setActive(true);
+}
+
 void GamePlay::LoadLevel() {
-  if (Levels.empty()) {
-    engine::log::error(
+  if (Levels.empty())
+    throw engine::DataError(
         "GamePlay: the scene lists no level templates (\"Levels\" is empty); there is no level to play");
-    m_noLevel = true;
-    return;
-  }
   if (!DeveloperCheck) CurrentLevel = Prefs::getInt(keys::CurrentLevel);
   world().instantiate(*Envoirment);
   if (CurrentLevel < 0 || static_cast<std::size_t>(CurrentLevel) >= Levels.size()) {
@@ -63,8 +85,11 @@ void GamePlay::LoadLevel() {
     CurrentLevel = 0;
     if (!DeveloperCheck) Prefs::setInt(keys::CurrentLevel, 0);
   }
-  world().instantiate(*Levels[static_cast<std::size_t>(CurrentLevel)]);
+  m_level = ObjectRef(&world().instantiate(*Levels[static_cast<std::size_t>(CurrentLevel)]));
   engine::Ref<engine::Object> group = world().find("TotalParkings");
+  if (!group)
+    throw engine::DataError(levelName() +
+                            ": the level has no object named \"TotalParkings\" (its parking points)");
   ParkingPoints = static_cast<int>(group->childCount()) - 1;
   engine::log::info("Total Parking Points = " + std::to_string(ParkingPoints));
   parkingPointLogicStart();
@@ -264,7 +289,8 @@ void describe(engine::TypeBuilder<GamePlay>& t) {
       .field("VideoNotPanel", &GamePlay::VideoNotPanel)
       .field("VideoPanel", &GamePlay::VideoPanel)
       .field("VideoPanel2xCash", &GamePlay::VideoPanel2xCash)
-      .field("rateuspanel", &GamePlay::rateuspanel);
+      .field("rateuspanel", &GamePlay::rateuspanel)
+      .field("LevelErrorPanel", &GamePlay::LevelErrorPanel);
   for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (GamePlay::*)()>>{
            {"LoadLevel", &GamePlay::LoadLevel},
            {"uipatternsStart", &GamePlay::uipatternsStart},

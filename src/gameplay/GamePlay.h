@@ -6,6 +6,7 @@
 // pause and reward flows. `GP` is the live instance while the scene is loaded.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ads/RewardReceiver.h"
@@ -85,6 +86,9 @@ class GamePlay : public engine::Behaviour, public RewardReceiver {
   ObjectRef VideoPanel;
   ObjectRef VideoPanel2xCash;
   ObjectRef rateuspanel;
+  // Shown instead of play when the level's data is bad: a message and the
+  // way back to the level selection.
+  ObjectRef LevelErrorPanel;
 
   // Engine steps.
   void awake() override;
@@ -97,7 +101,8 @@ class GamePlay : public engine::Behaviour, public RewardReceiver {
   void showVideoNotPanel() override;
 
   // Level building and the HUD.
-  // With no level template at all: one error line, no level and no bus.
+  // Bad level data (no template, a template that does not load, no
+  // "TotalParkings") throws a DataError naming the level.
   void LoadLevel();
   void uipatternsStart();
   void Assigningbusmaterials();
@@ -140,8 +145,12 @@ class GamePlay : public engine::Behaviour, public RewardReceiver {
  private:
   // The live bus's vehicle controller is told to stop or resume taking input.
   void setBusControllable(bool controllable);
+  // The template path of the level being played, for messages.
+  std::string levelName() const;
+  void showLevelError();
 
-  bool m_noLevel = false;  // the scene lists no level template
+  bool m_noLevel = false;  // the level could not be built: nothing to play
+  ObjectRef m_level;       // the placed level
   int camindex = 0;
   bool mirrors = false;
   bool dashboardCam = false;

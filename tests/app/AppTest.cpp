@@ -109,6 +109,36 @@ TEST_F(AppTest, BadInputExitsTwoNamingTheProblem) {
   EXPECT_NE(err().find("no scene named 'NoSuchScene'"), std::string::npos) << err();
 }
 
+// A broken level template, met when a run started on the gameplay scene
+// builds that level, stops the run with one line naming the template.
+TEST_F(AppTest, ABrokenLevelStopsARunStartedOnItWithStatusTwo) {
+  const fs::path assets = m_dir / "assets";
+  fs::copy(fs::path(BUSGAME_TEST_DIR) / ".." / "assets", assets, fs::copy_options::recursive);
+  const fs::path level = assets / "templates" / "levels" / "level_05.json";
+  std::string text;
+  {
+    std::ifstream in(level);
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+  }
+  struct Case {
+    std::string content;
+    const char* said;
+  };
+  std::string renamed = text;
+  renamed.replace(renamed.find("\"TotalParkings\""), 15, "\"TotalParkingz\"");
+  for (const Case& c : {Case{text.substr(0, text.size() / 2), "level_05.json: $: malformed JSON"},
+                        Case{renamed, "level_05.json: the level has no object named \"TotalParkings\""}}) {
+    std::ofstream(level) << c.content;
+    EXPECT_EQ(run("--assets '" + assets.string() + "' --scene GamePlay --level 4 --frames 5"), 2) << c.said;
+    EXPECT_NE(err().find(c.said), std::string::npos) << err();
+  }
+  // The level as shipped plays.
+  std::ofstream(level) << text;
+  EXPECT_EQ(run("--assets '" + assets.string() + "' --scene GamePlay --level 4 --frames 5"), 0) << err();
+}
+
 TEST_F(AppTest, HelpAndComponentList) {
   ASSERT_EQ(run("--help"), 0);
   std::string help = read("out.txt");

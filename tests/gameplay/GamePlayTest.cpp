@@ -179,6 +179,41 @@ TEST_F(GamePlayTest, AnEmptyLevelListIsOneClearLineAndNoCrash) {
   EXPECT_FALSE(world->find("PlayerCar(Clone)"));
 }
 
+// Bad level data is found as the level loads: one line naming it, the
+// world's data fault (a run started on the scene stops on it), and for the
+// player a message with the way back instead of a level without a bus.
+TEST_F(GamePlayTest, BadLevelDataShowsTheLevelErrorPanelAndLeadsBackToTheLevels) {
+  struct Case {
+    nlohmann::json levels;
+    const char* said;
+  };
+  const Case cases[] = {
+      {nlohmann::json::array(), "the scene lists no level templates"},
+      {{{{"template", "templates/level_no_parkings.json"}}},
+       "level_no_parkings.json: the level has no object named \"TotalParkings\""},
+      {{{{"template", "templates/level_malformed.json"}}}, "level_malformed.json: $: malformed JSON"},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    nlohmann::json scene =
+        engine::SceneFile::parse(engine::SceneFile::read(fixtureDir() + "/scenes/game.json"), "game.json");
+    for (auto& o : scene["objects"])
+      if (o["name"] == "GamePlay") o["components"][0]["Levels"] = c.levels;
+    world->loadSceneFromText(scene.dump(), "bad_level.json");
+    frames(2);
+    EXPECT_NE(world->dataFault().find(c.said), std::string::npos) << world->dataFault();
+    EXPECT_EQ(log.count("error:"), 1u) << c.said;
+    EXPECT_TRUE(log.contains(c.said)) << c.said;
+    EXPECT_TRUE(active("HUD/LevelErrorPanel")) << c.said;
+    EXPECT_FALSE(active("HUD/Set1/Gas")) << "no controls to drive nothing with";
+    EXPECT_FALSE(world->find("PlayerCar(Clone)"));
+    EXPECT_FALSE(world->find("NoParkings(Clone)")) << "nothing of the broken level is left";
+  }
+  find("GamePlay").getComponentPtr<GamePlay>()->Levelsbtn();
+  frames(2);
+  EXPECT_EQ(world->sceneName(), "LevelSelection");
+}
+
 TEST_F(GamePlayTest, HeartsShowTheLivesFromTheFirstFrame) {
   for (int life : {0, 1, 2}) {
     Prefs::setInt(keys::Life, life);

@@ -168,6 +168,7 @@ void World::buildScene(const nlohmann::json& j, const std::string& label, std::s
 
   // The new scene is complete; only now does the old one go.
   unloadScene();
+  m_dataFault.clear();
   // A scene load is the one moment a checkpoint's disk work cannot cost a frame of play.
   Prefs::checkpoint();
   m_scene = std::make_unique<Scene>(std::move(name), buildIndex);

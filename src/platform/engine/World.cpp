@@ -60,6 +60,8 @@ World::~World() {
 void World::reportFailure(const Component* owner, const char* step, const std::exception& e) {
   std::string who = owner ? owner->type().name + "." + step + " on '" + owner->object().path() + "'" : step;
   log::error(who + ": " + e.what());
+  if (m_dataFault.empty() && dynamic_cast<const DataError*>(&e) != nullptr)
+    m_dataFault = who + ": " + e.what();
 }
 
 // ---------------------------------------------------------------- activation

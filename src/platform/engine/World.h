@@ -210,6 +210,10 @@ class World {
   }
   // The one log line of a step that threw.
   void reportFailure(const Component* owner, const char* step, const std::exception& e);
+  // The first bad data (a DataError) that a step of the loaded scene threw,
+  // with the step, or empty; each scene load clears it. A run started on a
+  // scene stops on it, where the game's own flow shows the player a way on.
+  const std::string& dataFault() const { return m_dataFault; }
 
   // --- internal, used by Object and Component ---
   void propagateActive(Object& object);
@@ -284,6 +288,7 @@ class World {
   double m_fixedAccumulator = 0.0;
   double m_levelLoadTime = 0.0;
   std::string m_lastLoadError;
+  std::string m_dataFault;
   mutable int m_treeWalks = 0;  // forEachObject calls in progress
 };
 
