@@ -1063,87 +1063,120 @@ def parking_point(name, cx, cz, yaw_into, bay_w, bay_l):
 # ("gate", leg, s, gap) a pair of barriers narrowing the road to `gap`;
 # ("car", leg, s, side) a parked car at the road side; ("barrier", leg, s,
 # side, length) a barrier reaching in from one side.
-LEVELS = [
-    # 1: a short straight road with cones along the edges to a wide bay
-    dict(legs=[("N", 48)], w=11.0, lot="forward", bay=(4.6, 15.5), parked=0,
-         obstacles=[("cones", 0, 10, 40, -1), ("cones", 0, 10, 40, 1)], life=(0, 24)),
-    dict(legs=[("N", 56)], w=10.5, lot="forward", bay=(4.5, 15.2), parked=0,
-         obstacles=[("cones", 0, 8, 48, -1), ("cones", 0, 8, 48, 1), ("car", 0, 30, 1)], life=(0, 18)),
-    dict(legs=[("N", 40), ("E", 30), ("N", 26)], w=11.0, lot="forward", bay=(4.5, 15.0), parked=0,
-         obstacles=[("cones", 0, 6, 30, -1), ("cones", 2, 4, 20, 1)], life=(1, 15)),
-    dict(legs=[("N", 40), ("W", 30), ("N", 26)], w=10.5, lot="forward", bay=(4.4, 15.0), parked=1,
-         obstacles=[("slalom", 0, 12, 2, 15), ("cones", 2, 4, 20, -1)], life=(1, 14)),
-    dict(legs=[("N", 60)], w=10.0, lot="forward", bay=(4.4, 14.8), parked=1,
-         obstacles=[("slalom", 0, 12, 3, 15), ("car", 0, 50, -1)], life=(0, 20)),
-    # 6-10: turns, gates and parked cars
-    dict(legs=[("N", 36), ("E", 34), ("N", 30)], w=10.0, lot="forward", bay=(4.3, 14.8), parked=1,
-         obstacles=[("gate", 0, 20, 6.5), ("car", 1, 14, 1), ("cones", 2, 6, 24, 1)], life=(1, 26)),
-    dict(legs=[("N", 30), ("W", 26), ("N", 34)], w=10.0, lot="reverse", bay=(4.4, 15.0), parked=0,
-         obstacles=[("cones", 0, 6, 24, 1), ("car", 2, 12, -1)], life=(0, 10)),
-    dict(legs=[("N", 44), ("E", 26), ("N", 26), ("W", 26), ("N", 20)], w=10.0, lot="forward", bay=(4.3, 14.6),
-         parked=2, obstacles=[("slalom", 0, 12, 2, 15), ("gate", 2, 12, 6.2)], life=(1, 13)),
-    dict(legs=[("N", 50)], w=9.5, lot="reverse", bay=(4.3, 14.8), parked=1,
-         obstacles=[("barrier", 0, 16, -1, 3.5), ("barrier", 0, 30, 1, 3.5)], life=(0, 8), water=1),
-    dict(legs=[("N", 32), ("E", 36), ("N", 36)], w=9.5, lot="forward", bay=(4.2, 14.6), parked=2,
-         obstacles=[("car", 0, 18, 1), ("gate", 1, 18, 6.0), ("slalom", 2, 8, 2, 14)], life=(2, 4)),
-    # 11-15
-    dict(legs=[("N", 30), ("W", 30), ("N", 30), ("E", 30), ("N", 20)], w=9.5, lot="reverse", bay=(4.2, 14.6),
-         parked=1, obstacles=[("cones", 0, 4, 24, -1), ("barrier", 2, 14, 1, 3.5), ("car", 3, 12, -1)],
-         life=(2, 6)),
-    dict(legs=[("N", 64)], w=9.0, lot="forward", bay=(4.1, 14.4), parked=2,
-         obstacles=[("slalom", 0, 10, 3, 14), ("gate", 0, 56, 5.8)], life=(0, 46), water=-1),
-    dict(legs=[("N", 40), ("E", 40), ("N", 24)], w=9.0, lot="reverse", bay=(4.1, 14.4), parked=2,
-         obstacles=[("gate", 0, 24, 5.8), ("car", 1, 10, -1), ("car", 1, 28, 1)], life=(0, 8), water=1),
-    dict(legs=[("N", 26), ("W", 34), ("N", 26), ("E", 34), ("N", 26)], w=9.0, lot="forward", bay=(4.0, 14.4),
-         parked=2, obstacles=[("barrier", 0, 14, 1, 4.0), ("slalom", 2, 6, 2, 13), ("barrier", 4, 12, -1, 4.0)],
-         life=(1, 17)),
-    dict(legs=[("N", 56), ("E", 24), ("N", 20)], w=9.0, lot="reverse", bay=(4.0, 14.2), parked=2,
-         obstacles=[("slalom", 0, 10, 3, 14), ("gate", 0, 46, 5.6)], life=(1, 12), water=-1),
-    # 16-20
-    dict(legs=[("N", 36), ("E", 30), ("N", 30), ("W", 30), ("N", 24)], w=8.5, lot="forward", bay=(3.9, 14.2),
-         parked=3, obstacles=[("car", 0, 20, -1), ("gate", 2, 14, 5.5), ("car", 3, 15, 1)], life=(2, 6)),
-    dict(legs=[("N", 70)], w=8.5, lot="reverse", bay=(3.9, 14.2), parked=2,
-         obstacles=[("barrier", 0, 12, -1, 3.5), ("barrier", 0, 24, 1, 3.5), ("barrier", 0, 36, -1, 3.5),
-                    ("barrier", 0, 48, 1, 3.5)], life=(0, 58), water=1),
-    dict(legs=[("N", 30), ("W", 40), ("N", 40)], w=8.5, lot="forward", bay=(3.8, 14.0), parked=3,
-         obstacles=[("slalom", 0, 10, 2, 13), ("car", 1, 20, 1), ("gate", 2, 20, 5.4)], life=(1, 32)),
-    dict(legs=[("N", 34), ("E", 30), ("N", 30), ("E", 20), ("N", 20)], w=8.5, lot="reverse", bay=(3.8, 14.0),
-         parked=2, obstacles=[("gate", 0, 18, 5.4), ("barrier", 2, 16, -1, 3.6)], life=(2, 6), water=-1),
-    dict(legs=[("N", 44), ("W", 24), ("N", 24), ("E", 44), ("N", 24)], w=8.5, lot="forward", bay=(3.8, 14.0),
-         parked=3, obstacles=[("slalom", 0, 10, 3, 13), ("car", 2, 12, -1), ("gate", 3, 24, 5.3)], life=(3, 8)),
-    # 21-25
-    dict(legs=[("N", 60), ("E", 30), ("N", 24)], w=8.0, lot="reverse", bay=(3.7, 13.9), parked=3,
-         obstacles=[("slalom", 0, 10, 4, 13), ("car", 1, 16, 1), ("gate", 2, 12, 5.2)], life=(1, 24), water=1),
-    dict(legs=[("N", 30), ("W", 30), ("N", 30), ("E", 20), ("N", 30)], w=8.0, lot="forward", bay=(3.7, 13.9),
-         parked=3, obstacles=[("barrier", 0, 16, -1, 3.5), ("gate", 2, 14, 5.2), ("car", 4, 12, 1)],
-         life=(2, 4)),
-    dict(legs=[("N", 74)], w=8.0, lot="reverse", bay=(3.6, 13.8), parked=3,
-         obstacles=[("slalom", 0, 10, 4, 13), ("gate", 0, 60, 5.1)], life=(0, 54), water=-1),
-    dict(legs=[("N", 40), ("E", 40), ("N", 30), ("W", 40), ("N", 20)], w=8.0, lot="forward", bay=(3.6, 13.8),
-         parked=3, obstacles=[("car", 0, 24, 1), ("gate", 1, 20, 5.1), ("slalom", 2, 6, 2, 13),
-                              ("car", 3, 20, -1)], life=(2, 20)),
-    dict(legs=[("N", 36), ("W", 30), ("N", 40), ("E", 30), ("N", 20)], w=7.8, lot="reverse", bay=(3.6, 13.7),
-         parked=3, obstacles=[("barrier", 0, 20, 1, 3.3), ("slalom", 2, 8, 3, 12), ("gate", 3, 15, 5.0)],
-         life=(2, 4), water=1),
-    # 26-30: the narrowest roads and bays
-    dict(legs=[("N", 50), ("E", 30), ("N", 30), ("W", 30), ("N", 24)], w=7.6, lot="forward", bay=(3.5, 13.6),
-         parked=4, obstacles=[("slalom", 0, 10, 3, 13), ("gate", 1, 15, 5.0), ("car", 2, 16, 1),
-                              ("barrier", 3, 15, -1, 3.1)], life=(2, 4)),
-    dict(legs=[("N", 80)], w=7.6, lot="reverse", bay=(3.5, 13.6), parked=4,
-         obstacles=[("barrier", 0, 10, -1, 3.1), ("barrier", 0, 22, 1, 3.1), ("slalom", 0, 32, 3, 12),
-                    ("gate", 0, 70, 5.0)], life=(0, 60), water=-1),
-    dict(legs=[("N", 30), ("W", 36), ("N", 30), ("E", 36), ("N", 30)], w=7.5, lot="forward", bay=(3.45, 13.5),
-         parked=4, obstacles=[("gate", 0, 16, 4.9), ("car", 1, 18, 1), ("slalom", 2, 6, 2, 12),
-                              ("car", 3, 18, -1), ("gate", 4, 18, 4.9)], life=(2, 24), water=1),
-    dict(legs=[("N", 40), ("E", 30), ("N", 40), ("E", 20), ("N", 24)], w=7.5, lot="reverse", bay=(3.4, 13.5),
-         parked=4, obstacles=[("slalom", 0, 10, 3, 12), ("barrier", 2, 12, -1, 3.0), ("barrier", 2, 26, 1, 3.0),
-                              ("gate", 4, 12, 4.9)], life=(2, 6)),
-    dict(legs=[("N", 44), ("W", 30), ("N", 30), ("E", 44), ("N", 30)], w=7.4, lot="reverse", bay=(3.4, 13.5),
-         parked=4, obstacles=[("slalom", 0, 10, 3, 12), ("gate", 1, 15, 4.8), ("car", 2, 15, -1),
-                              ("gate", 3, 22, 4.8), ("barrier", 4, 14, 1, 2.9)], life=(2, 4), water=1),
-]
+# The levels: a plan file a level, in levels/ (the format is in
+# docs/levels.md), played in the order of levels/levels.json.
+LEVELS_DIR = ROOT / "levels"
+SIDES = {"left": -1, "right": 1}
+FACINGS = ("forward", "reverse")
 
-assert len(LEVELS) == 30
+
+class PlanError(Exception):
+    pass
+
+
+def read_plan(path):
+    """A plan file as the tables below take it, or a PlanError naming the
+    file and the field."""
+    try:
+        plan = json.loads(path.read_text())
+    except (OSError, ValueError) as e:
+        raise PlanError("%s: %s" % (path, e))
+    return read_plan_dict(plan, path)
+
+
+def read_plan_dict(plan, path="(plan)"):
+
+    def field(where, obj, key, kind, default=None, required=True):
+        if not isinstance(obj, dict) or key not in obj:
+            if required:
+                raise PlanError("%s: %s: missing \"%s\"" % (path, where, key))
+            return default
+        v = obj[key]
+        ok = isinstance(v, kind) and not (kind in (int, float, (int, float)) and isinstance(v, bool))
+        if not ok:
+            raise PlanError("%s: %s.%s: expected %s, found %s" % (
+                path, where, key, getattr(kind, "__name__", "a number"), json.dumps(v)))
+        return v
+
+    num = (int, float)
+    route = field("$", plan, "route", dict)
+    legs = []
+    for i, leg in enumerate(field("$.route", route, "legs", list)):
+        h = field("$.route.legs[%d]" % i, leg, "heading", str)
+        if h not in HEADINGS:
+            raise PlanError("%s: $.route.legs[%d].heading: %s is not one of N, E, S, W" % (path, i, json.dumps(h)))
+        legs.append((h, field("$.route.legs[%d]" % i, leg, "length", num)))
+    lot = field("$", plan, "lot", dict)
+    facing = field("$.lot", lot, "facing", str)
+    if facing not in FACINGS:
+        raise PlanError("%s: $.lot.facing: %s is not \"forward\" or \"reverse\"" % (path, json.dumps(facing)))
+    bay = field("$.lot", lot, "bay", dict)
+    out = {
+        "task": field("$", plan, "task", str, "", required=False),
+        "legs": legs,
+        "w": field("$.route", route, "width", num),
+        "lot": facing,
+        "bay": (field("$.lot.bay", bay, "width", num), field("$.lot.bay", bay, "length", num)),
+        "parked": field("$.lot", lot, "parkedBuses", int, 0, required=False),
+        "obstacles": [],
+    }
+
+    def side(where, ob):
+        v = field(where, ob, "side", str)
+        if v not in SIDES:
+            raise PlanError("%s: %s.side: %s is not \"left\" or \"right\"" % (path, where, json.dumps(v)))
+        return SIDES[v]
+
+    for i, ob in enumerate(field("$", plan, "obstacles", list, [], required=False)):
+        where = "$.obstacles[%d]" % i
+        kind = field(where, ob, "kind", str)
+        leg = field(where, ob, "leg", int)
+        if kind == "cones":
+            t = (kind, leg, field(where, ob, "from", num), field(where, ob, "to", num), side(where, ob))
+        elif kind == "slalom":
+            t = (kind, leg, field(where, ob, "from", num), field(where, ob, "count", int), field(where, ob, "spacing", num))
+        elif kind == "gate":
+            t = (kind, leg, field(where, ob, "at", num), field(where, ob, "width", num))
+        elif kind == "barrier":
+            t = (kind, leg, field(where, ob, "at", num), side(where, ob), field(where, ob, "length", num))
+        elif kind == "car":
+            t = (kind, leg, field(where, ob, "at", num), side(where, ob))
+        else:
+            raise PlanError("%s: %s.kind: unknown obstacle %s (cones, slalom, gate, barrier, car)" % (
+                path, where, json.dumps(kind)))
+        out["obstacles"].append(t)
+    life = field("$", plan, "life", dict)
+    out["life"] = (field("$.life", life, "leg", int), field("$.life", life, "at", num))
+    water = field("$", plan, "water", str, None, required=False)
+    if water is not None:
+        if water not in SIDES:
+            raise PlanError("%s: $.water: %s is not \"left\" or \"right\"" % (path, json.dumps(water)))
+        out["water"] = SIDES[water]
+    stars = field("$", plan, "stars", dict, {}, required=False)
+    for key in ("seconds", "hits", "precision"):
+        if key in stars:
+            v = stars[key]
+            if not (isinstance(v, list) and len(v) == 2 and all(isinstance(x, num) and not isinstance(x, bool) for x in v)):
+                raise PlanError("%s: $.stars.%s: expected [three stars, two stars], found %s" % (path, key, json.dumps(v)))
+    out["stars"] = stars
+    return out
+
+
+def level_files(levels_dir=None):
+    """The plan files in play order, from the level list."""
+    d = levels_dir or LEVELS_DIR
+    listing = d / "levels.json"
+    try:
+        names = json.loads(listing.read_text())["levels"]
+        if not isinstance(names, list) or not all(isinstance(n, str) for n in names) or not names:
+            raise ValueError("\"levels\" must be a non-empty list of plan file names")
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        raise PlanError("%s: %s" % (listing, e))
+    return [d / n for n in names]
+
+
+def load_levels(levels_dir=None):
+    return [read_plan(p) for p in level_files(levels_dir)]
 
 
 def build_route(legs, w):
@@ -1183,7 +1216,7 @@ def turn_side(h1, h2):
 
 def make_level(index, plan, kept=()):
     """The level's template. `kept` are children carried over from the file
-    as it stands (see HAND_KEPT): they are the designers', not the tool's."""
+    as it stands (see kept_children): they are the designers', not the tool's."""
     w = plan["w"]
     legs = plan["legs"]
     bay_w, bay_l = plan["bay"]
@@ -1479,10 +1512,14 @@ def make_level(index, plan, kept=()):
     ]
     if water:
         children.insert(4, water[0])
+    # What the tool made is marked derived: it is written again from the plan.
+    for c in children:
+        c["derived"] = True
     names = {c["name"] for c in children}
     for k in kept:
-        if k["name"] in names:
-            raise ValueError("level %d: the kept child %r clashes with a generated one" % (index + 1, k["name"]))
+        if k.get("name") in names:
+            raise PlanError("level %d: the designer's child %r has the name of a derived one; rename it (or mark it "
+                            "\"derived\": true to let the tool replace it)" % (index + 1, k.get("name")))
         children.append(k)
     return {"object": obj("Level%02d" % (index + 1), comps=[star_limits(index, plan)], children=children)}
 
@@ -1493,7 +1530,7 @@ def star_limits(index, plan):
     a park takes (longer in reverse), twice that for two stars; no hit for
     three stars and one for two (two on the first five levels); a straighter
     park asked for as the levels go on."""
-    given = plan.get("stars", {})
+    given = plan.get("stars") or {}
     length = sum(l for _, l in plan["legs"])
     turns = len(plan["legs"]) - 1
     park = 25 if plan["lot"] == "reverse" else 15
@@ -1808,7 +1845,11 @@ def sound(name, clip, volume=1.0, loop=False, play_on_awake=False, enabled=True)
     return obj(name, comps=[c])
 
 
-def game_play_scene():
+def level_template(index):
+    return "templates/levels/level_%02d.json" % (index + 1)
+
+
+def game_play_scene(level_count):
     C = "Canvas"
     P = C + "/PausePanel/Card"
     gp = {
@@ -1866,7 +1907,7 @@ def game_play_scene():
         "GameMap": C + "/ParkingGauge",
         "DeveloperCheck": False,
         "CurrentLevel": 0,
-        "Levels": [{"template": "templates/levels/level_%02d.json" % (i + 1)} for i in range(30)],
+        "Levels": [{"template": level_template(i)} for i in range(level_count)],
         "AudioSlider": P + "/AudioSlider",
         "lifestext": P + "/Title",
         "freecashVP": C + "/VideoPanel",
@@ -1913,19 +1954,17 @@ def game_play_scene():
 # ----------------------------------------------------------------------------
 
 
-# Children of a level that designers keep by hand in the level file (traffic
-# routes, say): the tool carries them over as they stand.
-HAND_KEPT = ("Traffic", "Scenery")
-
-
+# Every child of a level's root that is not marked "derived" is the
+# designer's: the tool carries it over from the file as it stands, whatever
+# its name, after the derived ones.
 def kept_children(path):
     if not path.exists():
         return []
     try:
         level = json.loads(path.read_text())
-        return [c for c in level["object"].get("children", []) if c.get("name") in HAND_KEPT]
+        return [c for c in level["object"].get("children", []) if c.get("derived") is not True]
     except (ValueError, KeyError, TypeError, AttributeError) as e:
-        raise SystemExit("error: %s: cannot read the hand-kept children: %s" % (path, e))
+        raise PlanError("%s: cannot read the designer's children: %s" % (path, e))
 
 
 def dump(data, width=118):
@@ -1973,32 +2012,14 @@ def main():
                 f.parent.mkdir(parents=True, exist_ok=True)
                 f.write_text(json.dumps(dict({"shader": "lit"}, **m)) + "\n")
                 print("wrote materials/%s.json" % name)
-    out = {}
-    out["templates/bus.json"] = bus_template()
-    out["templates/explosion.json"] = explosion_template()
-    out["templates/environment.json"] = environment_template()
-    out[PROPS + "cone.json"] = cone_template()
-    out[PROPS + "barrier.json"] = barrier_template()
-    out[PROPS + "parked_car.json"] = parked_car_template()
-    out[PROPS + "parked_bus.json"] = parked_bus_template()
-    out[PROPS + "life_pickup.json"] = life_pickup_template()
-    out[PROPS + "parking_point.json"] = parking_point_template()
-    out[PROPS + "bus_stop.json"] = bus_stop_template()
-    out[PROPS + "route_arrow.json"] = route_arrow_template()
-    out[PROPS + "fail_zone.json"] = fail_zone_template()
-    out[PROPS + "tree_round.json"] = tree_template("round")
-    out[PROPS + "tree_conifer.json"] = tree_template("conifer")
-    out[PROPS + "lamp_post.json"] = lamp_post_template()
-    for i, plan in enumerate(LEVELS):
-        rel = "templates/levels/level_%02d.json" % (i + 1)
-        out[rel] = make_level(i, plan, kept_children(args.assets / rel))
-    out["scenes/game_play.json"] = game_play_scene()
-    # The build list and the menu scenes are written by tools/make_menus.py.
-
+    try:
+        out = outputs(args.assets)
+    except PlanError as e:
+        print("error: %s" % e, file=sys.stderr)
+        return 2
     changed = []
-    for rel, data in out.items():
+    for rel, text_out in out.items():
         p = args.assets / rel
-        text_out = dump(data)
         if p.exists():
             text_in = p.read_text()
             if text_in == text_out:
@@ -2015,17 +2036,50 @@ def main():
         if not args.check:
             p.parent.mkdir(parents=True, exist_ok=True)
             p.write_text(text_out)
-    missing = sorted(m for m in USED_MATERIALS if not (args.assets / "materials" / (m + ".json")).exists())
-    if missing:
-        print("error: materials not in assets/materials/: " + ", ".join(missing), file=sys.stderr)
-    if SUBSTITUTED:
-        print("note: %d materials stand in for ones not written yet: %s" % (
-            len(SUBSTITUTED), ", ".join("%s->%s" % kv for kv in sorted(SUBSTITUTED.items()))), file=sys.stderr)
+    report_materials(args.assets)
     for rel in changed:
         print(("would change " if args.check else "wrote ") + rel)
     if args.check and changed:
         return 1
     return 0
+
+
+def report_materials(assets):
+    missing = sorted(m for m in USED_MATERIALS if not (assets / "materials" / (m + ".json")).exists())
+    if missing:
+        print("error: materials not in assets/materials/: " + ", ".join(missing), file=sys.stderr)
+    if SUBSTITUTED:
+        print("note: %d materials stand in for ones not written yet: %s" % (
+            len(SUBSTITUTED), ", ".join("%s->%s" % kv for kv in sorted(SUBSTITUTED.items()))), file=sys.stderr)
+
+
+def outputs(assets):
+    """Every file this tool writes, by its path under assets/, as text. The
+    level files carry over the designers' children of the files in `assets`."""
+    MATERIALS_DIR[0] = assets / "materials"
+    out = {}
+    out["templates/bus.json"] = bus_template()
+    out["templates/explosion.json"] = explosion_template()
+    out["templates/environment.json"] = environment_template()
+    out[PROPS + "cone.json"] = cone_template()
+    out[PROPS + "barrier.json"] = barrier_template()
+    out[PROPS + "parked_car.json"] = parked_car_template()
+    out[PROPS + "parked_bus.json"] = parked_bus_template()
+    out[PROPS + "life_pickup.json"] = life_pickup_template()
+    out[PROPS + "parking_point.json"] = parking_point_template()
+    out[PROPS + "bus_stop.json"] = bus_stop_template()
+    out[PROPS + "route_arrow.json"] = route_arrow_template()
+    out[PROPS + "fail_zone.json"] = fail_zone_template()
+    out[PROPS + "tree_round.json"] = tree_template("round")
+    out[PROPS + "tree_conifer.json"] = tree_template("conifer")
+    out[PROPS + "lamp_post.json"] = lamp_post_template()
+    levels = load_levels()
+    for i, plan in enumerate(levels):
+        rel = level_template(i)
+        out[rel] = make_level(i, plan, kept_children(assets / rel))
+    out["scenes/game_play.json"] = game_play_scene(len(levels))
+    # The build list and the menu scenes are written by tools/make_menus.py.
+    return {rel: dump(data) for rel, data in out.items()}
 
 
 if __name__ == "__main__":

@@ -32,7 +32,8 @@ BUILD_ORDER = [
 SPLASH_SECONDS = 3.0
 SELECT_DELAY = 1.0          # MainMenu.kSelectDelay
 SHOP_LOADING_SECONDS = 5.0  # BodyShop.kLoadingSeconds
-LEVEL_COUNT = 30
+# One level button a level of the level list (levels/levels.json).
+LEVEL_COUNT = len(json.loads((ASSETS.parent / "levels" / "levels.json").read_text())["levels"])
 LEVELS_PER_PAGE = 15
 GRID_COLUMNS = 5
 COLOUR_PRICE = 500          # every swatch; the price tag reads BodyShop.kPriceTag, "500"
@@ -535,15 +536,16 @@ def level_grid():
     page_w, view_h = 1500, 620
     buttons = []
     rows = LEVELS_PER_PAGE // GRID_COLUMNS
+    pages = max(1, -(-LEVEL_COUNT // LEVELS_PER_PAGE))
     for i in range(LEVEL_COUNT):
         page, k = divmod(i, LEVELS_PER_PAGE)
         r, c = divmod(k, GRID_COLUMNS)
         buttons.append(level_button(i, (page * page_w + 150 + c * 300, -110 - r * 200)))
-    content = ui("Content", (0, 0), (0, 0), (page_w * 2, view_h), pivot=(0, 0), children=buttons)
+    content = ui("Content", (0, 0), (0, 0), (page_w * pages, view_h), pivot=(0, 0), children=buttons)
     content["components"][0]["anchorMin"] = [0, 0]
     content["components"][0]["anchorMax"] = [0, 0]
     view = ui("LevelScroller", pos=(0, -20), size=(page_w, view_h), comps=[
-        {"type": "ScrollView", "content": "Canvas/LevelScroller/Content", "pageCount": 2,
+        {"type": "ScrollView", "content": "Canvas/LevelScroller/Content", "pageCount": pages,
          "onValueChanged": [call(LS, LS, "ValueChangeCheck")]}], children=[content])
     return view, rows
 
@@ -736,20 +738,25 @@ def dump_build_list():
     return '{\n  "scenes": [\n' + rows + "\n  ]\n}\n"
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--check", action="store_true", help="write nothing; exit 1 when a file would change")
-    ap.add_argument("--assets", type=Path, default=ASSETS, help="the assets folder (default: the repo's)")
-    args = ap.parse_args()
-    out = {
+def outputs(assets):
+    """Every file this tool writes, by its path under assets/, as text."""
+    return {
         "build_list.json": dump_build_list(),
-        "templates/display_bus.json": dump(display_bus(args.assets)),
+        "templates/display_bus.json": dump(display_bus(assets)),
         LEVEL_BUTTON: dump(level_button_template()),
         "scenes/splash.json": dump(splash_scene()),
         "scenes/main_menu.json": dump(main_menu_scene()),
         "scenes/level_selection.json": dump(level_selection_scene()),
         "scenes/body_shop.json": dump(body_shop_scene()),
     }
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--check", action="store_true", help="write nothing; exit 1 when a file would change")
+    ap.add_argument("--assets", type=Path, default=ASSETS, help="the assets folder (default: the repo's)")
+    args = ap.parse_args()
+    out = outputs(args.assets)
     changed = []
     for rel, text_out in out.items():
         p = args.assets / rel

@@ -6,6 +6,7 @@
 
 #include "platform/ads/FillPolicy.h"
 #include "platform/ads/LocalAdSettings.h"
+#include "state/Ranges.h"
 
 namespace app {
 namespace {
@@ -113,7 +114,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     } else if (arg == "--scene") {
       out.scene = value();
     } else if (arg == "--level") {
-      out.level = number<int>(arg, value(), 0, 29, "a level index 0..29");
+      static const std::string levels = "a level index 0.." + std::to_string(keys::kLastLevelIndex);
+      out.level = number<int>(arg, value(), 0, keys::kLastLevelIndex, levels.c_str());
     } else if (arg == "--frames") {
       out.frames = number<long long>(arg, value(), 0, std::numeric_limits<long long>::max(),
                                      "a whole number of frames (0 or more)");
@@ -170,8 +172,8 @@ value starting with - is taken only after '=', as "--data-dir=-saves"):
   --config FILE         the settings file; default <assets>/config/default.json
   --scene SCENE         the first scene: a build-list name, a build index or a
                         scene file ending in .json; default build index 0
-  --level INDEX         store INDEX (0..29) as the level to play before the
-                        first scene loads
+  --level INDEX         store INDEX (a level index, from 0) as the level to play
+                        before the first scene loads
   --frames N            quit after N frames
   --seed N              seed the game's random numbers (headless runs use a
                         fixed seed without it, window runs a fresh one)

@@ -1,5 +1,5 @@
 #pragma once
-// The level selection: a two-page grid of the 30 level buttons with lock and
+// The level selection: a paged grid of the level buttons (one a level of the level list) with lock and
 // next-unlock marks, the layout choice, the video offer that unlocks one more
 // level, the cash balance and the level last played. `instane` is the live
 // screen for the ad code while this scene is loaded.
@@ -15,6 +15,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "state/Ranges.h"
 
 namespace engine {
 class AsyncLoad;
@@ -34,8 +35,8 @@ class LevelSelection : public engine::Behaviour, public RewardReceiver {
  public:
   using ObjectRef = engine::Ref<engine::Object>;
 
-  // Levels 0..28 may still be raised by the video reward; 29 is the last.
-  static constexpr int kLastRewardableLock = 28;
+  // The unlock may still be raised by the video reward up to the last level.
+  static constexpr int kLastRewardableLock = keys::kLastLevelIndex - 1;
   static constexpr int kCashReward = 200;
   static constexpr std::string_view kLastPlayedPrefix = "Your Last Played Level : ";
 

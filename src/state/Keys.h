@@ -2,7 +2,7 @@
 // The keys of engine::Prefs the game reads and writes. Screens hand data to each other only through
 // these: a screen writes a key and loads the next scene, which reads it when its objects are created or
 // start. Every key is read and written with one kind (int or float); an absent key reads 0 / 0.0.
-// Levels are 0-based indices 0..29 in the store and shown as 1..30.
+// Levels are 0-based indices in the store (0..keys::kLastLevelIndex, state/Ranges.h) and shown from 1.
 
 #include <string>
 #include <string_view>

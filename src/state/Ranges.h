@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <climits>
 
+#include "busgame/Levels.h"
+
 namespace keys {
 
-// Levels: indices 0..29 in the store, shown as 1..30.
-inline constexpr int kLevelCount = 30;
+// Levels: indices 0..kLastLevelIndex in the store, shown as 1..kLevelCount; as many as the level
+// list (levels/levels.json) holds.
+inline constexpr int kLevelCount = BUSGAME_LEVEL_COUNT;
 inline constexpr int kLastLevelIndex = kLevelCount - 1;
 
 // "CurrentLevel", "LockLevels", "restartlevel".
 inline int levelIndex(int stored) { return std::clamp(stored, 0, kLastLevelIndex); }
-// "LastLevel": 1..30 once a level was played, 0 on a fresh install.
+// "LastLevel": 1..kLevelCount once a level was played, 0 on a fresh install.
 inline int levelNumber(int stored) { return std::clamp(stored, 0, kLevelCount); }
 // "HighScore" and counts such as "GSFT": never below 0.
 inline int notBelowZero(int stored) { return std::max(stored, 0); }

@@ -31,11 +31,12 @@
 #include "platform/render/StripMesh.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
+#include "state/Ranges.h"
 #include "world/TraficAI.h"
 
 namespace {
 
-constexpr int kLevels = 30;
+constexpr int kLevels = keys::kLevelCount;
 
 std::string assets() { return std::string(BUSGAME_SOURCE_DIR) + "/assets"; }
 

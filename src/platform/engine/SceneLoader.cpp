@@ -20,9 +20,11 @@ bool allDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",      "active",   "position",
-                                                        "rotation", "scale",    "children", "components",
-                                                        "template", "overrides"};
+// "derived": true marks an object a tool wrote (and writes again); nothing
+// in the game reads it.
+const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",       "active",   "position",
+                                                        "rotation", "scale",     "children", "components",
+                                                        "template", "overrides", "derived"};
 
 }  // namespace
 
@@ -295,6 +297,11 @@ std::unique_ptr<Object> World::buildObject(const nlohmann::json& j, LoadContext&
       ctx.push(it.key());
       ctx.fail("unknown key '" + it.key() + "'");
     }
+
+  if (j.contains("derived") && !j["derived"].is_boolean()) {
+    ctx.push("derived");
+    ctx.fail("expected true or false");
+  }
 
   std::unique_ptr<Object> o;
   if (j.contains("template")) {
