@@ -20,23 +20,30 @@ from pathlib import Path
 
 ASSETS = Path(__file__).resolve().parent.parent / "assets"
 
-# The build: the paint shop sits between the choice of level and play.
-BUILD_ORDER = [
-    ("Splash", "scenes/splash.json"),
-    ("MainMenu", "scenes/main_menu.json"),
-    ("LevelSelection", "scenes/level_selection.json"),
-    ("BodyShop", "scenes/body_shop.json"),
-    ("GamePlay", "scenes/game_play.json"),
-]
+# Prices, delays, build indices and counts the game's code reads too (CMake
+# writes them into busgame/SharedValues.h).
+SHARED = json.loads((ASSETS.parent / "data" / "shared_values.json").read_text())
+
+# The build, in the order of the shared scene list: the paint shop sits
+# between the choice of level and play.
+SCENE_FILES = {
+    "Splash": "scenes/splash.json",
+    "MainMenu": "scenes/main_menu.json",
+    "LevelSelection": "scenes/level_selection.json",
+    "BodyShop": "scenes/body_shop.json",
+    "GamePlay": "scenes/game_play.json",
+}
+BUILD_ORDER = [(name, SCENE_FILES[name]) for name in SHARED["scenes"]]
 
 SPLASH_SECONDS = 3.0
-SELECT_DELAY = 1.0          # MainMenu.kSelectDelay
-SHOP_LOADING_SECONDS = 5.0  # BodyShop.kLoadingSeconds
+SELECT_DELAY = SHARED["menuSelectSeconds"]          # MainMenu.kSelectDelay
+SHOP_LOADING_SECONDS = SHARED["shopLoadingSeconds"]  # BodyShop.kLoadingSeconds
+VIDEO_CASH = SHARED["videoCash"]                     # what a cash video pays in the shop and the level selection
 # One level button a level of the level list (levels/levels.json).
 LEVEL_COUNT = len(json.loads((ASSETS.parent / "levels" / "levels.json").read_text())["levels"])
 LEVELS_PER_PAGE = 15
 GRID_COLUMNS = 5
-COLOUR_PRICE = 500          # every swatch; the price tag reads BodyShop.kPriceTag, "500"
+COLOUR_PRICE = SHARED["colourPrice"]  # every swatch; the price tag reads BodyShop.kPriceTag
 # The six schemes' body colours, for the swatches (BodyShop.kColorSchemes holds the paint itself).
 SWATCH_COLOURS = ["#00ff00", "#0e0e0e", "#ffc600", "#f50000", "#ff00ff", "#0000f5"]
 SWATCH_NAMES = ["GREEN", "BLACK", "GOLD", "RED", "PINK", "BLUE"]
@@ -47,7 +54,7 @@ HINTS = [
     "Hearts on the road give you a spare life.",
     "Switch the camera to see the bay from the driver's seat.",
     "Slow down before a turn: a 12 m bus needs room.",
-    "Watch a video in the paint shop for 200 free cash.",
+    "Watch a video in the paint shop for %d free cash." % VIDEO_CASH,
 ]
 # The sensitivity slider: its value is the speed (km/h) from which the steering
 # is at its narrowest, stored as "SteeringMoveValue" and applied by the
@@ -59,6 +66,8 @@ from make_content import STEER_SLIDER as STEERING_RANGE  # noqa: E402
 from scene_data import WHITE, text  # noqa: E402
 
 STEERING_DEFAULT = STEERING_RANGE[0]
+assert len(SWATCH_COLOURS) == len(SWATCH_NAMES) == SHARED["colourCount"], "one swatch a colour of BodyShop"
+assert len(HINTS) == SHARED["shopHintCount"], "one loading hint a hint BodyShop picks from"
 
 # Colours of the menus.
 NAVY = "#13233b"
@@ -348,7 +357,7 @@ def title_block(pos=(0, 140), size=1.0):
     return ui("TitleBlock", pos=pos, size=(1400 * size, 330 * size), children=[
         ui("Bus", pos=(0, 120 * size), size=(200 * size, 150 * size), comps=[image("icon_bus", color=YELLOW, ray=False, aspect=True)]),
         label("Title", "BUS PARKING", pos=(0, -20 * size), size=(1400 * size, 150 * size), font=int(128 * size), color=YELLOW),
-        label("Subtitle", "CITY DRIVER  \u2022  30 LEVELS", pos=(0, -120 * size), size=(1200 * size, 60 * size),
+        label("Subtitle", "CITY DRIVER  \u2022  %d LEVELS" % LEVEL_COUNT, pos=(0, -120 * size), size=(1200 * size, 60 * size),
               font=int(40 * size), color=SOFT, bold=True, shadow=False),
     ])
 
@@ -669,7 +678,7 @@ def body_shop_scene():
     ])
     not_enough = panel("NotEnoughCash", "NOT ENOUGH CASH", [
         ui("Coin", pos=(0, 120), size=(130, 130), comps=[image("icon_coin", ray=False, aspect=True)]),
-        body_text("Body", "This colour costs more than you have. Watch a video for 200 cash?", pos=(0, -10),
+        body_text("Body", "This colour costs more than you have. Watch a video for %d cash?" % VIDEO_CASH, pos=(0, -10),
                   size=(900, 120)),
         text_button("Close", "CLOSE", [hide("MainCanvas/NotEnoughCash")], pos=(-210, -200), size=(360, 120),
                     sprite="button_gray", font=40),
@@ -678,7 +687,7 @@ def body_shop_scene():
     ], size=(1040, 700))
     video = panel("VideoPanel", "FREE CASH", [
         ui("Video", pos=(0, 120), size=(150, 150), comps=[image("icon_video", color=YELLOW, ray=False, aspect=True)]),
-        body_text("Body", "Watch a short video and get 200 cash.", pos=(0, -10), size=(900, 110)),
+        body_text("Body", "Watch a short video and get %d cash." % VIDEO_CASH, pos=(0, -10), size=(900, 110)),
         text_button("NoThanks", "NO THANKS", [hide("MainCanvas/VideoPanel")], pos=(-210, -200), size=(360, 120),
                     sprite="button_gray", font=40),
         text_button("Watch", "WATCH", [call(SHOP, B, "ShowRewardedVideo")], pos=(210, -200), size=(360, 120),

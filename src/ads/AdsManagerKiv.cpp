@@ -2,6 +2,7 @@
 
 #include "ads/AdsTypes.h"
 #include "ads/RewardScenes.h"
+#include "busgame/SharedValues.h"
 #include "platform/ads/AdsSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -29,7 +30,7 @@ struct engine::FieldTraits<AdsManagerKiv::TestingDevice> {
 namespace {
 
 constexpr const char* kRewardedPlacement = "rewardedVideo";
-constexpr int kCashPerVideo = 100;
+constexpr int kCashPerVideo = shared::kAdVideoCash;
 
 std::string setting(const char* key) { return engine::Settings::instance().getString(key); }
 

@@ -4,6 +4,7 @@
 
 #include "ads/AdsManagerKiv.h"
 #include "ads/RewardVideo.h"
+#include "busgame/SharedValues.h"
 #include "menus/MenuTypes.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
@@ -22,8 +23,9 @@ using engine::Prefs;
 engine::Ref<LevelSelection> LevelSelection::instane;
 
 namespace {
-constexpr int kMainMenuIndex = 1;
-constexpr int kAfterSelectionIndex = 3;
+constexpr int kMainMenuIndex = shared::kSceneMainMenu;
+// The paint shop comes between the choice of a level and play.
+constexpr int kAfterSelectionIndex = shared::kSceneBodyShop;
 
 // The interstitial of a screen change. The ads manager lives on the persistent
 // object made by the splash; a run started on a later scene has none, and the

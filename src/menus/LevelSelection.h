@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ads/RewardReceiver.h"
+#include "busgame/SharedValues.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
@@ -37,7 +38,7 @@ class LevelSelection : public engine::Behaviour, public RewardReceiver {
 
   // The unlock may still be raised by the video reward up to the last level.
   static constexpr int kLastRewardableLock = keys::kLastLevelIndex - 1;
-  static constexpr int kCashReward = 200;
+  static constexpr int kCashReward = shared::kVideoCash;
   static constexpr std::string_view kLastPlayedPrefix = "Your Last Played Level : ";
 
   engine::Ref<engine::ScrollView> mainSlider;

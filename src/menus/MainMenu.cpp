@@ -1,5 +1,6 @@
 #include "menus/MainMenu.h"
 
+#include "busgame/SharedValues.h"
 #include "menus/MenuTypes.h"
 #include "menus/OutboundLinks.h"
 #include "platform/engine/Prefs.h"
@@ -10,7 +11,7 @@
 using engine::Prefs;
 
 namespace {
-constexpr int kLevelSelectionIndex = 2;
+constexpr int kLevelSelectionIndex = shared::kSceneLevelSelection;
 }
 
 // Runs before the settings screen's start step in the same scene (it comes

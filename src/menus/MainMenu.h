@@ -2,6 +2,7 @@
 // The main menu: writes the first-run defaults, and offers play, the choice
 // of control layout, rating the game and the two outbound pages.
 
+#include "busgame/SharedValues.h"
 #include "platform/engine/Component.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ class TypeBuilder;
 class MainMenu : public engine::Behaviour {
  public:
   // Reaching the level selection after the play press, in seconds.
-  static constexpr float kSelectDelay = 1.f;
+  static constexpr float kSelectDelay = shared::kMenuSelectSeconds;
   static constexpr float kFirstRunVolume = 1.f;
 
   void start() override;

@@ -69,7 +69,7 @@ void BodyShop::Change_CarColor(int index) {
       if (swatch->Locked) {
         activeColor = index;
         PriceImage->setActive(true);
-        PriceImage->child(0)->getComponent<engine::Text>()->setText(kPriceTag);
+        PriceImage->child(0)->getComponent<engine::Text>()->setText(std::to_string(kPriceTag));
         allowPlay(false);
         buybutton->setActive(true);
       } else {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ads/RewardReceiver.h"
+#include "busgame/SharedValues.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
@@ -32,7 +33,7 @@ class BodyShop : public engine::Behaviour, public RewardReceiver {
     Rgba8 body;    // PlayerCar's main colour
     Rgba8 wheels;  // CarWheels' "_EmissionColor"
   };
-  static constexpr int kColorCount = 6;
+  static constexpr int kColorCount = shared::kColourCount;
   // Alpha as given: most colours carry 0, green and yellow 255. The body is
   // opaque, so alpha changes nothing drawn.
   static constexpr std::array<ColorScheme, kColorCount> kColorSchemes{{
@@ -43,13 +44,13 @@ class BodyShop : public engine::Behaviour, public RewardReceiver {
       {{255, 0, 255, 0}, {0, 255, 198, 0}},
       {{0, 0, 245, 0}, {255, 235, 4, 255}},
   }};
-  static constexpr int kHintCount = 7;
-  static constexpr float kLoadingSeconds = 5.f;
+  static constexpr int kHintCount = shared::kShopHintCount;
+  static constexpr float kLoadingSeconds = shared::kShopLoadingSeconds;
   static constexpr float kEffectSeconds = 1.f;
-  static constexpr int kVideoCash = 200;
+  static constexpr int kVideoCash = shared::kVideoCash;
   // What the price tag reads, whatever the swatch's price (the shipped
   // swatches all cost this).
-  static constexpr const char* kPriceTag = "500";
+  static constexpr int kPriceTag = shared::kColourPrice;
 
   static glm::vec4 toColor(Rgba8 c);
 
