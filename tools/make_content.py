@@ -318,6 +318,8 @@ VEHICLE_TUNING = {
 # "SteeringMoveValue" the slider clamps to that end, drives like it; higher
 # values keep more lock at speed.
 STEER_SLIDER = (VEHICLE_TUNING["highSpeedSteerSpeed"], VEHICLE_TUNING["highSpeedSteerSpeed"] * 2)
+# Its name on every screen that shows it (the menu's settings, the pause panel).
+STEER_CAPTION = "SENSITIVITY"
 
 # The parking volume: the bus footprint, lifted clear of the ground so it
 # only ever meets the markers and volumes of the level.
@@ -1755,7 +1757,7 @@ def hud():
            comps=[image("button_gray"), button([call("shadowsOFF_Btn")])], children=[
             ui("Icon", pos=(0, 6), size=(64, 64), comps=[image("icon_shadow_off", ray=False, aspect=True)])]),
         slider("SteeringMoveValue", STEER_SLIDER[0], STEER_SLIDER[1], STEER_SLIDER[0], [call("SteeringMoveSpeed")],
-               (60, 10), "STEER SPEED"),
+               (60, 10), STEER_CAPTION),
         slider("AudioSlider", 0, 1, 1, [call("AudioSliderValue")], (60, -75), "VOLUME"),
         slider("cmeraSlider", 40, 80, 60, [call("_mainCamera_FOV")], (60, -160), "VIEW"),
     ]

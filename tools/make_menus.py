@@ -62,7 +62,7 @@ HINTS = [
 # tuning (tools/make_content.py); a fresh install sits at its low end, the
 # tuned bus.
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_content import STEER_SLIDER as STEERING_RANGE  # noqa: E402
+from make_content import STEER_CAPTION, STEER_SLIDER as STEERING_RANGE  # noqa: E402
 from scene_data import WHITE, text  # noqa: E402
 
 STEERING_DEFAULT = STEERING_RANGE[0]
@@ -214,7 +214,9 @@ def dim(name="Dim", alpha="c8"):
 def panel(name, title, body, size=(1180, 760), active=False, title_colour=YELLOW, close=None):
     """A modal panel: a dimmed screen and a card with a title. `close` is the
     click of the card's X button (None: no X)."""
-    card = [ui("Title", (0.5, 1), (0, -78), (size[0] - 200, 96), comps=[text(title, 64, title_colour)])]
+    # The title keeps clear of the X in the corner (its box ends before it).
+    card = [ui("Title", (0.5, 1), (0, -78), (size[0] - (280 if close is not None else 120), 96),
+               comps=[text(title, 64, title_colour)])]
     if close is not None:
         card.append(icon_button("Close", "icon_close", close, (1, 1), (-70, -70), 104, "circle_red"))
     card += body
@@ -291,7 +293,7 @@ def layout_panel(name, component_path, component):
                       "LAYOUT 1", "wheel left, pedals right"),
         layout_choice("Layout2", 1, [call(component_path, component, "SelectedLevel", 1)], (250, -40),
                       "LAYOUT 2", "pedals left, wheel right"),
-    ], size=(1180, 700), close=[hide("Canvas/" + name)])
+    ], size=(1280, 700), close=[hide("Canvas/" + name)])
 
 
 # ----------------------------------------------------------------------------
@@ -406,7 +408,7 @@ def settings_panel():
         choice("ShadowON", "ON", [call(S, "GameSetting", "shadowsON_Btn")], (0, 30)),
         choice("ShadowOFF", "OFF", [call(S, "GameSetting", "shadowsOFF_Btn")], (320, 30)),
         slider("SteeringMoveValue", STEERING_RANGE[0], STEERING_RANGE[1], STEERING_DEFAULT,
-               [call(S, "GameSetting", "SteeringMoveSpeed")], (160, -90), "SENSITIVITY"),
+               [call(S, "GameSetting", "SteeringMoveSpeed")], (160, -90), STEER_CAPTION),
         slider("AudioSlider", 0.0, 1.0, 1.0, [call(S, "GameSetting", "AudioSliderValue")], (160, -200), "VOLUME"),
         row_caption("QualityCaption", "QUALITY", -310),
         *[ui(name, pos=(x, -310), size=(196, 96), comps=[image("button_gray"), button([call(S, "QualitySetting", "SetQuality", i)])],
@@ -568,7 +570,8 @@ def level_selection_scene():
           "lastPlayedlevel": "Canvas/LastPlayed", "HighScoreText": "Canvas/TopBar/Cash/Amount",
           "Buttons_Levels": paths, "loadingScreenBG": "Canvas/LoadingScreen",
           "fillImage": "Canvas/LoadingScreen/Bar/Fill", "uipattrenpanel": "Canvas/LayoutPanel",
-          "VideoNotPanel": "Canvas/VideoNotPanel", "VideoPanel": "Canvas/VideoPanel"}
+          "VideoNotPanel": "Canvas/VideoNotPanel", "VideoPanel": "Canvas/VideoPanel",
+          "UnlockNext": "Canvas/UnlockNext", "LockedNotice": "Canvas/LockedNotice"}
     video_panel = panel("VideoPanel", "UNLOCK A LEVEL", [
         ui("Video", pos=(0, 120), size=(150, 150), comps=[image("icon_video", color=YELLOW, ray=False, aspect=True)]),
         body_text("Body", "Watch a short video to unlock the next level now.", pos=(0, -10), size=(900, 110)),
@@ -593,6 +596,7 @@ def level_selection_scene():
         obj(LS, comps=[ls]),
         obj("rewardedvideo", comps=[{"type": "RewardVideo"}]),
         sound("CashSound", "cash"),
+        sound("LockSound", "locked"),
         navigation(["Canvas/VideoNotPanel/Card/Ok", "Canvas/VideoPanel/Card/NoThanks",
                     "Canvas/LayoutPanel/Card/Close", "Canvas/TopBar/Back"],
                     "Canvas/LevelScroller/Content/Level01"),
@@ -617,6 +621,9 @@ def level_selection_scene():
                   pivot=(0, 0.5), shadow=False),
             text_button("UnlockNext", "UNLOCK NEXT", [show("Canvas/VideoPanel")], (1, 0), (-60, 70), (440, 110),
                         "button_orange", 36, icon="icon_video", pivot=(1, 0.5)),
+            # The answer to a tap on a locked level, over the grid's foot.
+            ui("LockedNotice", (0.5, 0), (0, 150), (1300, 70), active=False,
+               comps=[image("button_gray", color="#0a1322e6", ray=False), text("", 34, WHITE, 1, False, False)]),
             layout_panel("LayoutPanel", LS, LS),
             video_panel,
             no_video,

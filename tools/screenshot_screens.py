@@ -34,6 +34,7 @@ SHOTS = [
     ("level_selection", ["wait 0.8", "expect-scene LevelSelection", "wait 0.2"]),
     ("level_selection_progress", ["set-int LockLevels 11", "set-int LastLevel 11", "set-int HighScore 700",
                                   "load LevelSelection", "wait 0.3"]),
+    ("locked_level", ["tap Canvas/LevelScroller/Content/Level15", "wait 0.2"]),
     ("level_selection_page2", ["tap Canvas/RightArrow", "wait 0.4"]),
     ("video_offer", ["tap Canvas/LeftArrow", "wait 0.3", "tap Canvas/UnlockNext", "wait 0.2"]),
     ("no_video", ["call LevelSelection LevelSelection VideoAdNotAvailable", "wait 0.2"]),

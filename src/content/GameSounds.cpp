@@ -225,6 +225,21 @@ Buffer click() {
   return b;
 }
 
+// A locked level: two short, falling, muffled knocks.
+Buffer locked() {
+  Buffer b = silence(0.26f);
+  for (int k = 0; k < 2; ++k) {
+    const float at = 0.12f * float(k), pitch = k == 0 ? 220.f : 165.f;
+    for (std::size_t i = std::size_t(at * kRate); i < b.size(); ++i) {
+      float t = timeOf(i) - at;
+      b[i] += std::exp(-t / 0.035f) * (std::sin(kTau * pitch * t) + 0.35f * std::sin(kTau * 2.f * pitch * t));
+    }
+  }
+  fadeEnds(b, 0.002f);
+  normalise(b, 0.6f);
+  return b;
+}
+
 Buffer music() {
   // Four bars at 120 beats a minute, C G Am F, with bass, soft chords, a
   // plucked arpeggio, kick and hats. Tails wrap to the start: a seamless loop.
@@ -278,6 +293,7 @@ void GameSounds::registerAll() {
   ClipSynth::add("cash", cash);
   ClipSynth::add("color", colour);
   ClipSynth::add("click", click);
+  ClipSynth::add("locked", locked);
   ClipSynth::add("music", music);
 }
 

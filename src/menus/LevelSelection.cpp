@@ -81,6 +81,8 @@ void LevelSelection::refreshLevelButtons() {
   int lock = Prefs::getInt(keys::LockLevels);
   if (lock <= kLastRewardableLock && lock + 1 >= 0 && lock + 1 < count)
     Buttons_Levels[lock + 1]->child(2)->setActive(true);
+  // Nothing left to unlock: no offer of a video that could unlock nothing.
+  if (UnlockNext) UnlockNext->setActive(unlockLevels < count - 1 && lock <= kLastRewardableLock);
 }
 
 // A locked level stays locked whatever reaches the button (a keyboard or
@@ -89,8 +91,21 @@ void LevelSelection::refreshLevelButtons() {
 void LevelSelection::CurrentLevel(int LoadLevel) {
   if (LoadLevel > unlockLevels) {
     engine::log::info("level " + std::to_string(LoadLevel + 1) + " is locked");
-    if (LoadLevel == unlockLevels + 1 && Prefs::getInt(keys::LockLevels) <= kLastRewardableLock)
+    if (LoadLevel == unlockLevels + 1 && Prefs::getInt(keys::LockLevels) <= kLastRewardableLock) {
       VideoPanel->setActive(true);
+      return;
+    }
+    // Any other locked level answers the tap: the lock sound and a line
+    // saying how to open it.
+    if (engine::Ref<engine::Object> sound = world().find("LockSound"))
+      if (auto* source = sound->getComponentPtr<engine::AudioSource>()) source->play();
+    if (LockedNotice) {
+      LockedNotice->setText("Level " + std::to_string(LoadLevel + 1) +
+                            " is locked: finish the levels before it first.");
+      LockedNotice->object().setActive(true);
+      m_noticeShownAt = world().time().time;
+      invoke("hideLockedNotice", kNoticeSeconds);
+    }
     return;
   }
   Prefs::setInt(keys::CurrentLevel, LoadLevel);
@@ -171,6 +186,13 @@ void LevelSelection::BackBS() {
   showInterstitial();
 }
 
+// Scheduled calls are never cancelled: the one of an earlier tap leaves a
+// later tap's line in place.
+void LevelSelection::hideLockedNotice() {
+  if (LockedNotice && world().time().time - m_noticeShownAt >= kNoticeSeconds - 0.05)
+    LockedNotice->object().setActive(false);
+}
+
 void LevelSelection::PlayGame() { world().loadScene(kAfterSelectionIndex); }
 
 void LevelSelection::showadd() {
@@ -208,8 +230,11 @@ void describeLevelSelection(engine::TypeBuilder<LevelSelection>& t) {
       .field("fillImage", &LevelSelection::fillImage)
       .field("uipattrenpanel", &LevelSelection::uipattrenpanel)
       .field("VideoNotPanel", &LevelSelection::VideoNotPanel)
-      .field("VideoPanel", &LevelSelection::VideoPanel);
+      .field("VideoPanel", &LevelSelection::VideoPanel)
+      .field("UnlockNext", &LevelSelection::UnlockNext)
+      .field("LockedNotice", &LevelSelection::LockedNotice);
   t.method("CurrentLevel", &LevelSelection::CurrentLevel)
+      .method("hideLockedNotice", &LevelSelection::hideLockedNotice)
       .method("PlayBtn", &LevelSelection::PlayBtn)
       .method("SelectedLevel", &LevelSelection::SelectedLevel)
       .method("ScrollerGoRight", &LevelSelection::ScrollerGoRight)

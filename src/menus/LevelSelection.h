@@ -67,6 +67,11 @@ class LevelSelection : public engine::Behaviour, public RewardReceiver {
   ObjectRef uipattrenpanel;
   ObjectRef VideoNotPanel;
   ObjectRef VideoPanel;
+  // The "UNLOCK NEXT" offer, hidden once every level is open.
+  ObjectRef UnlockNext;
+  // The line that answers a tap on a locked level, for a few seconds.
+  engine::Ref<engine::Text> LockedNotice;
+  static constexpr float kNoticeSeconds = 2.5f;
 
   void awake() override;
   void start() override;
@@ -89,6 +94,7 @@ class LevelSelection : public engine::Behaviour, public RewardReceiver {
   void SetHighScore();
   void VideoAdNotAvailable();
   void BackBS();
+  void hideLockedNotice();
 
  private:
   friend class menustest::LevelSelectionTest;  // the private routine
@@ -100,4 +106,5 @@ class LevelSelection : public engine::Behaviour, public RewardReceiver {
   void PlayGame();
   void showadd();
   engine::Routine LoadLevelWithRealProgressBar(int a);
+  double m_noticeShownAt = -1.0;
 };

@@ -50,6 +50,7 @@ struct RefreshCase {
   int stored;  // "LockLevels"; -100 leaves it absent
   int unlocked;
   int nextMark;
+  bool unlockOffer;  // "UNLOCK NEXT" shows
 };
 
 class LevelMarks : public LevelSelectionTest, public ::testing::WithParamInterface<RefreshCase> {};
@@ -60,15 +61,17 @@ TEST_P(LevelMarks, FollowTheStoredProgress) {
   load("LevelSelection");
   EXPECT_EQ(unlockedCount(), c.unlocked);
   EXPECT_EQ(nextUnlockMark(), c.nextMark);
+  EXPECT_EQ(active("Canvas/UnlockNext"), c.unlockOffer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Progress, LevelMarks,
-                         ::testing::Values(RefreshCase{"Absent", -100, 1, 1}, RefreshCase{"Five", 5, 6, 6},
-                                           RefreshCase{"TwentyEight", 28, 29, 29},
-                                           RefreshCase{"TwentyNine", 29, 30, -1},
-                                           RefreshCase{"BeyondTheLast", 40, 30, -1},
+                         ::testing::Values(RefreshCase{"Absent", -100, 1, 1, true},
+                                           RefreshCase{"Five", 5, 6, 6, true},
+                                           RefreshCase{"TwentyEight", 28, 29, 29, true},
+                                           RefreshCase{"TwentyNine", 29, 30, -1, false},
+                                           RefreshCase{"BeyondTheLast", 40, 30, -1, false},
                                            // A damaged store never locks the first level.
-                                           RefreshCase{"Negative", -3, 1, -1}),
+                                           RefreshCase{"Negative", -3, 1, -1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelSelectionTest, OpenLevelsShowTheirBestStarsAndLockedOnesNone) {
@@ -202,6 +205,17 @@ TEST_F(LevelSelectionTest, ALockedLevelIsNotChosenAndTheNextOneOffersTheVideo) {
   EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 2);
   EXPECT_FALSE(active("Canvas/LayoutPanel"));
   EXPECT_FALSE(active("Canvas/VideoPanel"));
+  // The tap is answered: the lock sound and a line, gone a few seconds later.
+  EXPECT_TRUE(component<engine::AudioSource>("LockSound").isPlaying());
+  EXPECT_EQ(textOf("Canvas/LockedNotice"), "Level 10 is locked: finish the levels before it first.");
+  EXPECT_TRUE(active("Canvas/LockedNotice"));
+  seconds(1.5f);
+  click(levelPath(8));  // a second tap keeps the line up past the first one's time
+  seconds(1.5f);
+  EXPECT_TRUE(active("Canvas/LockedNotice"));
+  EXPECT_EQ(textOf("Canvas/LockedNotice"), "Level 9 is locked: finish the levels before it first.");
+  seconds(1.5f);
+  EXPECT_FALSE(active("Canvas/LockedNotice"));
   click(levelPath(5));
   EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 2);
   EXPECT_TRUE(active("Canvas/VideoPanel"));
