@@ -1,9 +1,9 @@
-# Fails when any C++ file under src/, tests/ or bench/ differs from what
+# Fails when any C++ file under src/, tests/, bench/ or fuzz/ differs from what
 # .clang-format makes of it, naming the files. Fix with:
 #   clang-format -i $(git ls-files '*.cpp' '*.h')
 find_program(CLANG_FORMAT NAMES clang-format-14 clang-format REQUIRED)
 file(GLOB_RECURSE files "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/tests/*.cpp"
-     "${SOURCE_DIR}/tests/*.h" "${SOURCE_DIR}/bench/*.cpp" "${SOURCE_DIR}/bench/*.h")
+     "${SOURCE_DIR}/tests/*.h" "${SOURCE_DIR}/bench/*.cpp" "${SOURCE_DIR}/bench/*.h" "${SOURCE_DIR}/fuzz/*.cpp" "${SOURCE_DIR}/fuzz/*.h")
 set(bad "")
 foreach(f IN LISTS files)
   execute_process(COMMAND ${CLANG_FORMAT} --dry-run -Werror --style=file "${f}"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Build everything with warnings as errors and run the whole test suite
 # headless (no display or audio device needed), then the threaded tests under
-# ThreadSanitizer, then the same tests once more built with AddressSanitizer
-# and UBSan.
+# ThreadSanitizer, then the fuzz targets, then the same tests once more built
+# with AddressSanitizer and UBSan.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/deps.sh"
@@ -21,6 +21,15 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUSGAME
   -DBUSGAME_WERROR=ON >/dev/null
 cmake --build "$tsan" -j "$jobs"
 (cd "$tsan" && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j "$jobs" --timeout 300)
+
+# The fuzz targets (fuzz/), built with clang, AddressSanitizer and UBSan in a
+# tree of their own: each runs over its seeds and committed corpus, then
+# BUSGAME_FUZZ_SECONDS (default 15) past them.
+fuzz="$root/build-fuzz"
+cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUSGAME_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$fuzz" -j "$jobs"
+(cd "$fuzz" && ctest --output-on-failure -j "$jobs" --timeout 600)
 
 # Sanitizers: the test program and the game, no benchmarks. A sanitizer build
 # takes about twice as long as the normal one, so on a machine with fewer than
