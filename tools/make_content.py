@@ -1007,6 +1007,25 @@ def bay_outline(cx, cz, w, l, yaw_into):
     return out
 
 
+def bay_lines(cx, cz, w, l, yaw, parallel=False, kerb_side=1):
+    """Painted lines of a bay turned `yaw` degrees: both sides and the far
+    end; a bay along a kerb gets its two ends and its side on the kerb."""
+    a = math.radians(yaw)
+    ux, uz = math.sin(a), math.cos(a)
+    vx, vz = math.cos(a), -math.sin(a)
+
+    def at(s, t):  # s along the bay from its centre, t across it
+        return (cx + ux * s + vx * t, cz + uz * s + vz * t)
+    if parallel:
+        k = kerb_side * w / 2
+        edges = [(at(-l / 2, -w / 2), at(-l / 2, w / 2)), (at(l / 2, -w / 2), at(l / 2, w / 2)),
+                 (at(-l / 2, k), at(l / 2, k))]
+    else:
+        edges = [(at(-l / 2, -w / 2), at(l / 2, -w / 2)), (at(-l / 2, w / 2), at(l / 2, w / 2)),
+                 (at(l / 2, -w / 2), at(l / 2, w / 2))]
+    return [strip((round(p[0], 3), round(p[1], 3)), (round(q[0], 3), round(q[1], 3)), LINE_W, 0.04) for p, q in edges]
+
+
 def parking_point_template():
     """One bay of "TotalParkings", sized by its ParkingBay: child 0 the done
     marker with the finish zone (shown when the parking gauge fills), then
@@ -1057,19 +1076,11 @@ def parking_point(name, cx, cz, yaw_into, bay_w, bay_l):
                   overrides={"ParkingBay.size": [bay_w, bay_l], "ParkingBay.markers": [mx, mz]})
 
 
-# The 30 levels. Each row: route legs, road width, lot kind and bay size,
-# the obstacles along the route, parked buses in the lot, water beside the
-# route. Obstacles: ("cones", leg, s0, s1, side) a line of cones along one
-# edge; ("slalom", leg, s0, count, spacing) short cone fences from
-# alternate sides, `spacing` metres apart;
-# ("gate", leg, s, gap) a pair of barriers narrowing the road to `gap`;
-# ("car", leg, s, side) a parked car at the road side; ("barrier", leg, s,
-# side, length) a barrier reaching in from one side.
 # The levels: a plan file a level, in levels/ (the format is in
 # docs/levels.md), played in the order of levels/levels.json.
 LEVELS_DIR = ROOT / "levels"
 SIDES = {"left": -1, "right": 1}
-FACINGS = ("forward", "reverse")
+FACINGS = ("forward", "reverse", "angled", "parallel")
 
 
 class PlanError(Exception):
@@ -1111,7 +1122,7 @@ def read_plan_dict(plan, path="(plan)"):
     lot = field("$", plan, "lot", dict)
     facing = field("$.lot", lot, "facing", str)
     if facing not in FACINGS:
-        raise PlanError("%s: $.lot.facing: %s is not \"forward\" or \"reverse\"" % (path, json.dumps(facing)))
+        raise PlanError("%s: $.lot.facing: %s is not one of %s" % (path, json.dumps(facing), ", ".join(FACINGS)))
     bay = field("$.lot", lot, "bay", dict)
     out = {
         "task": field("$", plan, "task", str, "", required=False),
@@ -1122,6 +1133,10 @@ def read_plan_dict(plan, path="(plan)"):
         "parked": field("$.lot", lot, "parkedBuses", int, 0, required=False),
         "obstacles": [],
     }
+    if facing == "angled":
+        out["angle"] = field("$.lot", lot, "angle", num)
+        if not 30 <= out["angle"] <= 75:
+            raise PlanError("%s: $.lot.angle: %s is not between 30 and 75 degrees" % (path, out["angle"]))
 
     def side(where, ob):
         v = field(where, ob, "side", str)
@@ -1143,8 +1158,10 @@ def read_plan_dict(plan, path="(plan)"):
             t = (kind, leg, field(where, ob, "at", num), side(where, ob), field(where, ob, "length", num))
         elif kind == "car":
             t = (kind, leg, field(where, ob, "at", num), side(where, ob))
+        elif kind == "buses":
+            t = (kind, leg, field(where, ob, "from", num), field(where, ob, "to", num), side(where, ob))
         else:
-            raise PlanError("%s: %s.kind: unknown obstacle %s (cones, slalom, gate, barrier, car)" % (
+            raise PlanError("%s: %s.kind: unknown obstacle %s (cones, slalom, gate, barrier, car, buses)" % (
                 path, where, json.dumps(kind)))
         out["obstacles"].append(t)
     life = field("$", plan, "life", dict)
@@ -1294,7 +1311,7 @@ def make_level(index, plan, kept=()):
             bays.append((bx0 + pitch * (b + 0.5), far - bay_l / 2, 0))
         hedge = Rect(lot.x0, lot.x1, far + 0.5, far + 1.7)
         lot_rects.append(lot)
-    else:
+    elif plan["lot"] == "reverse":
         # Bays beside the last stretch, open to the north: drive past, pull
         # over and back in. The row goes to whichever side has more room.
         aisle = 34.0
@@ -1312,6 +1329,49 @@ def make_level(index, plan, kept=()):
             bays.append((bx0 + pitch * (b + 0.5), ez + bay_l / 2, 180))
         lot_rects.append(lot)
         lot_rects.append(Rect(hedge.x0, hedge.x1, hedge.z0, lot.z0))
+    elif plan["lot"] == "angled":
+        # Bays slanted off the aisle, `angle` degrees off the way in, on the
+        # side with more room: drive up the aisle and turn in nose first.
+        side = 1 if ex <= 0 else -1
+        yaw = side * plan["angle"]
+        a = math.radians(yaw)
+        ux, uz = math.sin(a), math.cos(a)      # into the bay
+        vx, vz = math.cos(a), -math.sin(a)     # across it
+        pitch_z = pitch / abs(math.sin(a))
+        near_x = ex + side * (w / 2 + 0.3 + abs(vx) * bay_w / 2)
+        corners = []
+        for b in range(n_bays):
+            nx, nz = near_x, ez + 8.0 + pitch_z * b
+            cx, cz = nx + ux * bay_l / 2, nz + uz * bay_l / 2
+            bays.append((round(cx, 3), round(cz, 3), yaw))
+            for sa in (-1, 1):
+                for sb in (-1, 1):
+                    corners.append((cx + ux * sa * bay_l / 2 + vx * sb * bay_w / 2,
+                                    cz + uz * sa * bay_l / 2 + vz * sb * bay_w / 2))
+        z1 = round(max(max(c[1] for c in corners) + 3.0, ez + 8.0 + pitch_z * n_bays + 6.0), 3)
+        if side > 0:
+            lot = Rect(ex - w / 2, round(max(c[0] for c in corners) + 2.0, 3), ez, z1)
+        else:
+            lot = Rect(round(min(c[0] for c in corners) - 2.0, 3), ex + w / 2, ez, z1)
+        hedge = Rect(lot.x0, lot.x1, z1 + 0.5, z1 + 1.7)
+        lot_rects.append(lot)
+    elif plan["lot"] == "parallel":
+        # A lane of bays end to end along the right kerb of the last
+        # stretch, parked buses between the open ones: pull past, back in.
+        side = 1 if ex <= 0 else -1
+        lane_x = ex + side * (w / 2 + bay_w / 2)
+        z0 = ez + 6.0
+        for b in range(n_bays):
+            bays.append((lane_x, z0 + bay_l / 2 + (bay_l + LINE_W) * b, 0))
+        z1 = z0 + (bay_l + LINE_W) * n_bays + 16.0
+        if side > 0:
+            lot = Rect(ex - w / 2, ex + w / 2 + bay_w + 0.5, ez, z1)
+        else:
+            lot = Rect(ex - w / 2 - bay_w - 0.5, ex + w / 2, ez, z1)
+        hedge = Rect(lot.x0, lot.x1, lot.z1 + 0.5, lot.z1 + 1.7)
+        lot_rects.append(lot)
+    else:
+        raise PlanError("level %d: unknown lot %r" % (index + 1, plan["lot"]))
     lot_kids.append(obj("Hedge", pos=[hedge.cx, 0, hedge.cz],
                         comps=[box_collider([hedge.w, 1.4, hedge.d], center=[0, 0.7, 0])],
                         children=[box("Leaves", "hedge", [0, 0.7, 0], [hedge.w, 1.4, hedge.d], mesh="rounded_box_low")]))
@@ -1325,13 +1385,18 @@ def make_level(index, plan, kept=()):
             taken.add(int(step * k + step / 2) % n_bays)
     points = [b for b in range(n_bays) if b not in taken][:n_points]
     for cx, cz, yaw_into in bays:
-        paint += bay_outline(cx, cz, bay_w, bay_l, yaw_into)
+        if yaw_into in (0, 180) and plan["lot"] != "parallel":
+            paint += bay_outline(cx, cz, bay_w, bay_l, yaw_into)
+        else:
+            along_kerb = plan["lot"] == "parallel"
+            paint += bay_lines(cx, cz, bay_w, bay_l, yaw_into, parallel=along_kerb,
+                               kerb_side=(1 if cx > ex else -1) if along_kerb else 1)
     parked = []
     for k, b in enumerate(sorted(taken)):
         cx, cz, yaw_into = bays[b]
         # Parked buses stand nose in where one drives in, nose out where
         # one backs in.
-        parked.append(parked_bus("ParkedBus%d" % k, cx, cz, yaw_into if plan["lot"] == "forward" else yaw_into + 180))
+        parked.append(parked_bus("ParkedBus%d" % k, cx, cz, yaw_into if plan["lot"] != "reverse" else yaw_into + 180))
     if parked:
         lot_kids.append(obj("ParkedBuses", children=parked))
     total = [parking_point("ParkingPoint%d" % k, bays[b][0], bays[b][1], bays[b][2], bay_w, bay_l)
@@ -1394,6 +1459,19 @@ def make_level(index, plan, kept=()):
             x, z = leg_point(pts, heads, leg, s, d)
             obstacles.append(parked_car("Car%d" % n, x, z, YAW[heads[leg]] + (180 if rng.next() < 0.5 else 0),
                                         int(rng.next() * 5)))
+        elif kind == "buses":
+            # Buses parked nose to tail along a kerb: the narrow lane of a depot.
+            _, leg, s0, s1, side = ob
+            check_on_leg(index, ob, legs, leg, s1)
+            assert w - (BUS_W + 0.6) >= BUS_W + 2.2, "level %d: buses %r leave too little road" % (index + 1, ob)
+            d = side * (w / 2 - BUS_W / 2 - 0.3)
+            s = s0
+            k = 0
+            while s <= s1:
+                x, z = leg_point(pts, heads, leg, s, d)
+                obstacles.append(parked_bus("Bus%d_%d" % (n, k), x, z, YAW[heads[leg]]))
+                s += BUS_LEN + 1.5
+                k += 1
         else:
             raise ValueError("level %d: unknown obstacle %r" % (index + 1, kind))
 
@@ -1535,7 +1613,7 @@ def star_limits(index, plan):
     given = plan.get("stars") or {}
     length = sum(l for _, l in plan["legs"])
     turns = len(plan["legs"]) - 1
-    park = 25 if plan["lot"] == "reverse" else 15
+    park = 25 if plan["lot"] in ("reverse", "parallel") else 15
     t3 = 5 * math.ceil((length / 4.0 + 5 * turns + park) / 5)
     return {"type": "StarLimits",
             "seconds": given.get("seconds", [t3, 2 * t3]),
