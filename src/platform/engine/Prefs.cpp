@@ -41,6 +41,7 @@ struct KeyHash {
 using Mirror = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
 int loadRows(sqlite3* db, Mirror* mirror);
+SqliteStore::Salvaged salvageRows(const std::vector<StoredRow>& rows, Mirror* mirror);
 bool writeValue(std::string_view key, const Value& value);
 
 struct State {
@@ -57,7 +58,8 @@ struct State {
                     [this] {
                       for (const auto& [key, value] : mirror)
                         if (!writeValue(key, value)) return;
-                    }};
+                    },
+                    [this](const std::vector<StoredRow>& rows) { return salvageRows(rows, &mirror); }};
 };
 
 State& state() {
@@ -134,6 +136,61 @@ void logCommitted(std::string_view key, const Value& value) {
   else
     std::snprintf(number, sizeof number, "int %d", value.intValue);
   log::info("Prefs: committed " + logText(key) + " " + number);
+}
+
+// Whether text is well-formed UTF-8 (a key the game wrote always is; a damaged one often is not).
+bool isUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xc2 && lead < 0xe0 ? 2
+                               : lead >= 0xe0 && lead < 0xf0 ? 3
+                               : lead >= 0xf0 && lead < 0xf5 ? 4
+                                                             : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    for (std::size_t i = 1; i < length; ++i)
+      if ((static_cast<unsigned char>(text[at + i]) & 0xc0) != 0x80) return false;
+    at += length;
+  }
+  return true;
+}
+
+// Rows read from the pages of a damaged store, past what SQLite could read: a row of the prefs table
+// (key, kind, value) is taken when its values are ones the game could have written, and the mirror does
+// not hold its key already (SQLite's reading of it comes first). The same checks as loadRows().
+SqliteStore::Salvaged salvageRows(const std::vector<StoredRow>& rows, Mirror* mirror) {
+  using Type = StoredValue::Type;
+  SqliteStore::Salvaged taken;
+  std::unordered_map<std::string, bool> seen;
+  for (const StoredRow& row : rows) {
+    // The schema table's rows and any other table's have another shape.
+    if (row.columns.size() != 3 || row.columns[1].type != Type::Text) continue;
+    const StoredValue& key = row.columns[0];
+    const std::string& kind = row.columns[1].bytes;
+    const StoredValue& stored = row.columns[2];
+    Value value;
+    bool usable = key.type == Type::Text && isUtf8(key.bytes);
+    if (usable && kind == "int") {
+      usable = stored.type == Type::Integer && stored.integer >= std::numeric_limits<int>::min() &&
+               stored.integer <= std::numeric_limits<int>::max();
+      value.intValue = static_cast<int>(stored.integer);
+    } else if (usable && kind == "float") {
+      usable = stored.type == Type::Real && std::isfinite(stored.real) &&
+               std::fabs(stored.real) <= std::numeric_limits<float>::max();
+      value.isFloat = true;
+      value.floatValue = static_cast<float>(stored.real);
+    } else {
+      usable = false;
+    }
+    if (!usable) {
+      ++taken.refused;
+      continue;
+    }
+    if (!seen.emplace(key.bytes, true).second) continue;  // a second copy of a key is not a second row
+    ++taken.carried;
+    if (mirror->find(key.bytes) == mirror->end()) mirror->emplace(key.bytes, value);
+  }
+  return taken;
 }
 
 // Commits one value to the file. Returns false when it is not in the file.

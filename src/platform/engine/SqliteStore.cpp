@@ -1,14 +1,21 @@
 #include "platform/engine/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <system_error>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
+#include "platform/engine/StorePages.h"
 
 namespace engine {
 namespace {
@@ -17,6 +24,9 @@ namespace fs = std::filesystem;
 
 // Another copy of the game holding the file waits this long at most before a write gives up.
 constexpr int kBusyTimeoutMs = 250;
+// At open, and while a new file gets its table, a second copy starting at the same moment waits longer:
+// the first may be creating the file.
+constexpr int kOpenBusyTimeoutMs = 3000;
 // Checkpoints run at scene loads; this many log frames (about 32 MB) without one still force one, so
 // the log cannot grow without bound in a very long scene.
 constexpr int kBackstopCheckpointFrames = 8192;
@@ -62,16 +72,26 @@ struct SchemaRow {
   bool operator==(const SchemaRow&) const = default;
 };
 
-// Every object of the file. SQLite's own statistics tables change no behaviour and are left out.
+// SQLite's own statistics tables (made by ANALYZE) change no behaviour: exactly these are allowed beside
+// the game's table. Anything else named like them (a trigger, a view, other columns) is compared as any
+// other object, and refused.
+bool isStatisticsTable(const SchemaRow& row) {
+  return row.type == "table" &&
+         ((row.name == "sqlite_stat1" && row.sql == "CREATE TABLE sqlite_stat1(tbl,idx,stat)") ||
+          (row.name == "sqlite_stat4" &&
+           row.sql == "CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)"));
+}
+
+// Every object of the file, whatever its name, but SQLite's statistics tables.
 int readSchema(sqlite3* db, std::vector<SchemaRow>* rows, std::string* message) {
   sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db,
-                              "SELECT type, name, coalesce(sql, '') FROM sqlite_schema"
-                              " WHERE name NOT LIKE 'sqlite\\_stat%' ESCAPE '\\' ORDER BY type, name",
-                              -1, &statement, nullptr);
+  int rc =
+      sqlite3_prepare_v2(db, "SELECT type, name, coalesce(sql, '') FROM sqlite_schema ORDER BY type, name",
+                         -1, &statement, nullptr);
   while (rc == SQLITE_OK || rc == SQLITE_ROW) {
     if ((rc = sqlite3_step(statement)) != SQLITE_ROW) break;
-    rows->push_back({columnText(statement, 0), columnText(statement, 1), columnText(statement, 2)});
+    SchemaRow row{columnText(statement, 0), columnText(statement, 1), columnText(statement, 2)};
+    if (!isStatisticsTable(row)) rows->push_back(std::move(row));
   }
   if (rc == SQLITE_DONE) rc = SQLITE_OK;
   if (rc != SQLITE_OK) *message = sqlite3_errmsg(db);
@@ -112,6 +132,11 @@ std::string schemaDifference(const std::vector<SchemaRow>& found, const std::vec
     if (!known) add("an extra " + row.type + " " + logText(row.name));
   }
   return parts;
+}
+
+// "1 row", "3 rows".
+std::string counted(std::size_t n, const std::string& what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
 std::string utcStamp() {
@@ -155,6 +180,115 @@ std::string immutableUri(const fs::path& file) {
   return uri + "?immutable=1";
 }
 
+// The first bytes of a file (fewer when it is shorter).
+std::string head(const fs::path& file, std::size_t bytes) {
+  std::ifstream in(file, std::ios::binary);
+  std::string out(bytes, '\0');
+  in.read(out.data(), static_cast<std::streamsize>(bytes));
+  out.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return out;
+}
+
+std::uint32_t be32(const std::string& bytes, std::size_t at) {
+  const auto b = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+  };
+  return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+}
+
+std::uintmax_t sizeOf(const fs::path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  return ec ? 0 : size;
+}
+
+// The page size in a store's header, or 0 when the file is no SQLite database at all.
+std::uint32_t storePageSize(const fs::path& file) {
+  const std::string h = head(file, 100);
+  if (h.size() < 100 || h.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return 0;
+  const std::uint32_t size = (static_cast<unsigned char>(h[16]) << 8) | static_cast<unsigned char>(h[17]);
+  return size == 1 ? 65536 : size;
+}
+
+// Why a -wal cannot be this store's log, from its header alone; empty when it may be.
+std::string logHeaderProblem(const fs::path& wal, std::uint32_t pageSize) {
+  const std::string h = head(wal, 32);
+  if (h.size() < 32) return "it is too short to be a log";
+  const std::uint32_t magic = be32(h, 0);
+  if ((magic != 0x377f0682 && magic != 0x377f0683) || be32(h, 4) != 3007000) return "it is not an SQLite log";
+  if (be32(h, 8) != pageSize)
+    return "its pages are " + std::to_string(be32(h, 8)) + " bytes, the store's " + std::to_string(pageSize);
+  std::uint32_t s0 = 0, s1 = 0;
+  for (std::size_t i = 0; i < 24; i += 8) {
+    std::uint32_t a = be32(h, i), b = be32(h, i + 4);
+    if ((magic & 1) == 0) {
+      std::memcpy(&a, h.data() + i, 4);
+      std::memcpy(&b, h.data() + i + 4, 4);
+    }
+    s0 += a + s1;
+    s1 += b + s0;
+  }
+  if (s0 != be32(h, 24) || s1 != be32(h, 28)) return "its header is damaged";
+  return {};
+}
+
+// Why a -journal cannot be this store's rollback journal, from its header alone; empty when it may be.
+std::string journalHeaderProblem(const fs::path& journal, std::uint32_t pageSize) {
+  static const unsigned char kMagic[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  const std::string h = head(journal, 28);
+  if (h.size() < 28 || std::memcmp(h.data(), kMagic, sizeof kMagic) != 0)
+    return "it is not an SQLite rollback journal";
+  if (be32(h, 24) != pageSize)
+    return "its pages are " + std::to_string(be32(h, 24)) + " bytes, the store's " + std::to_string(pageSize);
+  return {};
+}
+
+// Why a -shm cannot be SQLite's index of this store's log: its header is two equal copies of a block
+// that starts with the index version.
+std::string indexHeaderProblem(const fs::path& shm) {
+  const std::string h = head(shm, 96);
+  std::uint32_t version = 0;
+  if (h.size() == 96) std::memcpy(&version, h.data(), 4);
+  if (h.size() < 96 || version != 3007000 || h.compare(0, 48, h, 48, 48) != 0)
+    return "it is not an SQLite log index";
+  return {};
+}
+
+// Whether another process holds a lock on the given bytes of the file (SQLite's locks are POSIX record
+// locks: a running copy holds the index's and the store's while it has them open).
+bool lockedByAnother(const fs::path& file, off_t start, off_t length) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = start;
+  lock.l_len = length;
+  const bool held = fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+// A folder of its own under the system's temporary folder, removed with what it holds when it goes.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "busgame-store-XXXXXX").string();
+    if (!ec && mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!m_path.empty()) fs::remove_all(m_path, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const fs::path& path() const { return m_path; }
+
+ private:
+  fs::path m_path;
+};
+
 }  // namespace
 
 namespace {
@@ -166,8 +300,11 @@ bool SqliteStore::logCommits() { return g_logCommits; }
 
 void SqliteStore::setAfterRenameHook(void (*hook)(const fs::path&)) { g_afterRename = hook; }
 
-SqliteStore::SqliteStore(Schema schema, Reader read, Carrier carry)
-    : m_schema(std::move(schema)), m_read(std::move(read)), m_carry(std::move(carry)) {}
+SqliteStore::SqliteStore(Schema schema, Reader read, Carrier carry, Salvager salvage)
+    : m_schema(std::move(schema)),
+      m_read(std::move(read)),
+      m_carry(std::move(carry)),
+      m_salvage(std::move(salvage)) {}
 
 SqliteStore::~SqliteStore() { close(); }
 
@@ -187,6 +324,7 @@ SqliteStore::Attempt SqliteStore::attempt(bool writable, bool immutable) {
   auto fail = [&](int rc, std::string what) {
     if (message.empty()) message = sqlite3_errstr(rc);
     if ((rc & 0xff) == SQLITE_NOTADB) what = "is not a database";
+    if ((rc & 0xff) == SQLITE_BUSY) what = "is in use by another copy of the game";
     Attempt outcome{existed && isDamage(rc) ? Failure::Broken : Failure::Unavailable,
                     what + " (" + logText(message, 200) + ")"};
     sqlite3_close_v2(db);
@@ -202,7 +340,7 @@ SqliteStore::Attempt SqliteStore::attempt(bool writable, bool immutable) {
     if (db != nullptr) message = sqlite3_errmsg(db);
     return fail(rc, "cannot be opened");
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
   // Until the file has passed its checks, closing must not fold a log into it.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (writable && sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "cannot be written");
@@ -212,9 +350,13 @@ SqliteStore::Attempt SqliteStore::attempt(bool writable, bool immutable) {
   auto salvage = [&](Attempt outcome) {
     std::vector<SchemaRow> rows;
     std::string ignored;
-    if (existed && readSchema(db, &rows, &ignored) == SQLITE_OK && rows == expected) {
-      m_read(db);
-      outcome.salvaged = true;
+    if (existed && readSchema(db, &rows, &ignored) == SQLITE_OK) {
+      if (rows == expected) {
+        m_read(db);
+        outcome.salvaged = true;
+      } else {
+        outcome.foreign = true;
+      }
     }
     sqlite3_close_v2(db);
     return outcome;
@@ -229,12 +371,15 @@ SqliteStore::Attempt SqliteStore::attempt(bool writable, bool immutable) {
   std::vector<SchemaRow> found;
   rc = readSchema(db, &found, &message);
   if (rc != SQLITE_OK) return fail(rc, "cannot be read");
-  const bool missing = found.empty();
-  if (!missing && found != expected) {
+  bool missing = found.empty();
+  auto foreign = [&] {
     sqlite3_close_v2(db);
-    return Attempt{Failure::Broken,
-                   "is not a store of the game's (" + schemaDifference(found, expected) + ")"};
-  }
+    Attempt outcome{Failure::Broken,
+                    "is not a store of the game's (" + schemaDifference(found, expected) + ")"};
+    outcome.foreign = true;
+    return outcome;
+  };
+  if (!missing && found != expected) return foreign();
 
   if (writable) {
     std::string mode;
@@ -246,8 +391,22 @@ SqliteStore::Attempt SqliteStore::attempt(bool writable, bool immutable) {
     if (rc != SQLITE_OK) return fail(rc, "cannot be written");
     sqlite3_wal_autocheckpoint(db, kBackstopCheckpointFrames);
     if (missing) {
-      rc = runSql(db, m_schema.createSql.c_str(), nullptr, &message);
+      // Two first starts at once both find no table: the table is made under the write lock, by whichever
+      // takes it first, and the other finds it there and reads it.
+      rc = runSql(db, "BEGIN IMMEDIATE", nullptr, &message);
       if (rc != SQLITE_OK) return fail(rc, "cannot be written");
+      found.clear();
+      rc = readSchema(db, &found, &message);
+      if (rc == SQLITE_OK && found.empty()) rc = runSql(db, m_schema.createSql.c_str(), nullptr, &message);
+      if (rc != SQLITE_OK || (!found.empty() && found != expected)) {
+        std::string ignored;
+        runSql(db, "ROLLBACK", nullptr, &ignored);
+        if (rc != SQLITE_OK) return fail(rc, "cannot be written");
+        return foreign();
+      }
+      rc = runSql(db, "COMMIT", nullptr, &message);
+      if (rc != SQLITE_OK) return fail(rc, "cannot be written");
+      missing = found.empty();
     }
   }
   if (!missing) {
@@ -260,6 +419,7 @@ SqliteStore::Attempt SqliteStore::attempt(bool writable, bool immutable) {
       return outcome;
     }
   }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   if (writable) {
     // Takes the write lock and lets go at once: a log the process may only read, or another process
     // writing, shows here rather than at the first write of play.
@@ -302,7 +462,19 @@ bool SqliteStore::open(const fs::path& dataDir) {
     return false;
   }
   m_file = dataDir / m_schema.fileName;
+  // SQLite opens no file whose full path (with "-journal" added) is longer than its limit; it would say
+  // only "unable to open database file".
+  const std::string full = fs::absolute(m_file, ec).string() + "-journal";
+  if (const int limit = sqlite3_vfs_find(nullptr)->mxPathname; static_cast<int>(full.size()) > limit) {
+    log::error(line(logPath(m_file) + " cannot be opened (its full path with \"-journal\" is " +
+                    std::to_string(full.size()) + " bytes, more than the " + std::to_string(limit) +
+                    " SQLite can open; a shorter data folder lifts this)" + nothingSaved));
+    m_read(nullptr);
+    m_file.clear();
+    return false;
+  }
   setOrphansAside();
+  setForeignCompanionsAside();
   m_read(nullptr);
   Attempt outcome = attempt(true, false);
   if (outcome.failure == Failure::None) return true;
@@ -329,6 +501,21 @@ bool SqliteStore::open(const fs::path& dataDir) {
     return false;
   }
   if (!outcome.salvaged) m_read(nullptr);
+  // Past the first damaged page: every intact leaf page still gives up its rows (never a foreign file's).
+  if (!outcome.foreign && m_salvage) {
+    const PageScan scan = scanLeafPages(m_file);
+    const Salvaged taken = m_salvage(scan.rows);
+    std::string told = taken.carried > 0 ? " and carried the " + counted(taken.carried, "row") +
+                                               " it could read into a new store"
+                                         : " and started from an empty store";
+    const std::size_t lost = taken.refused + scan.damagedCells;
+    if (lost > 0 || scan.unreadablePages > 0)
+      told += " (left in the file set aside: " + counted(lost, "unusable row") + ", " +
+              std::to_string(scan.unreadablePages) + " of " + counted(scan.pages, "page") + " unreadable)";
+    return replaceDamaged(outcome.reason,
+                          taken.carried > 0 || outcome.salvaged ? Carried::WhatCouldBeRead : Carried::Nothing,
+                          told);
+  }
   return replaceDamaged(outcome.reason, outcome.salvaged ? Carried::WhatCouldBeRead : Carried::Nothing);
 }
 
@@ -396,6 +583,73 @@ void SqliteStore::setOrphansAside() {
                       " without the store and cannot move them (" + error + ")"));
 }
 
+bool SqliteStore::copyReadsWell(const char* companion) const {
+  ScratchFolder scratch;
+  if (scratch.path().empty()) return true;  // no way to try: the companion is given the benefit
+  std::error_code ec;
+  const fs::path copy = scratch.path() / m_schema.fileName;
+  fs::copy_file(m_file, copy, ec);
+  if (!ec && companion != nullptr)
+    fs::copy_file(withSuffix(m_file, companion), withSuffix(copy, companion), ec);
+  if (ec) return true;
+  sqlite3* db = nullptr;
+  bool good =
+      sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+  std::string check, message;
+  std::vector<SchemaRow> found;
+  good = good && runSql(db, "PRAGMA quick_check", &check, &message) == SQLITE_OK && check == "ok" &&
+         readSchema(db, &found, &message) == SQLITE_OK;
+  sqlite3_close_v2(db);
+  // Objects added beside the game's table are a change made to this store (judged foreign with it); a
+  // log that takes the game's table away or changes it comes from another file.
+  const std::vector<SchemaRow> expected = schemaOf(m_schema.createSql);
+  return good && (found.empty() || std::all_of(expected.begin(), expected.end(), [&](const SchemaRow& row) {
+                    return std::find(found.begin(), found.end(), row) != found.end();
+                  }));
+}
+
+void SqliteStore::moveCompanionAside(const char* suffix, const std::string& problem) {
+  const fs::path from = withSuffix(m_file, suffix);
+  const std::string stamp = ".foreign-" + utcStamp();
+  fs::path to = withSuffix(from, stamp);
+  for (int n = 1; present(to); ++n) to = withSuffix(from, stamp + "-" + std::to_string(n));
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  // The index of a log goes with it: it describes that log, not the one SQLite will start.
+  const fs::path index = withSuffix(m_file, "-shm");
+  const bool withIndex = !ec && std::string_view(suffix) == "-wal" && present(index);
+  if (withIndex) fs::rename(index, withSuffix(index, to.string().substr(from.string().size())), ec);
+  const std::string what = logPath(from) + " does not belong to " + logPath(m_file) + " (" + problem + ")";
+  if (ec)
+    log::warning(line(what + " and cannot be moved aside (" + ec.message() + ")"));
+  else
+    log::warning(line(what + "; moved it" + (withIndex ? " and its index" : "") + " to " + logPath(to)));
+}
+
+void SqliteStore::setForeignCompanionsAside() {
+  const std::uint32_t pageSize = storePageSize(m_file);
+  if (pageSize == 0) return;  // no store, or no database at all: its companions are judged with it
+  // A running copy of the game holds the store's lock bytes and its index's: what is beside the store
+  // then is that copy's own.
+  const fs::path index = withSuffix(m_file, "-shm");
+  if (lockedByAnother(m_file, 0x40000000, 512) || (present(index) && lockedByAnother(index, 120, 16))) return;
+  for (const char* suffix : {"-journal", "-wal"}) {
+    const fs::path companion = withSuffix(m_file, suffix);
+    if (!present(companion) || sizeOf(companion) == 0) continue;
+    const bool log = std::string_view(suffix) == "-wal";
+    std::string problem =
+        log ? logHeaderProblem(companion, pageSize) : journalHeaderProblem(companion, pageSize);
+    // Well formed, it may still be another file's: one that turns an intact store into a damaged or
+    // foreign one is. Tried on copies, so nothing is played back into the store itself.
+    if (problem.empty() && !copyReadsWell(suffix) && copyReadsWell(nullptr))
+      problem = "with it the store would read as damaged or foreign";
+    if (!problem.empty()) moveCompanionAside(suffix, problem);
+  }
+  if (present(index) && sizeOf(index) > 0)
+    if (const std::string problem = indexHeaderProblem(index); !problem.empty())
+      moveCompanionAside("-shm", problem);
+}
+
 void SqliteStore::stopSaving(const std::string& reason) {
   log::error(line(logPath(m_file) + " " + reason +
                   "; the file is kept as it is and nothing more will be saved this run"));
@@ -403,7 +657,7 @@ void SqliteStore::stopSaving(const std::string& reason) {
   m_mode = Mode::ReadOnly;
 }
 
-bool SqliteStore::replaceDamaged(const std::string& reason, Carried carried) {
+bool SqliteStore::replaceDamaged(const std::string& reason, Carried carried, const std::string& told) {
   closeConnection(false);
   m_mode = Mode::ReadOnly;
   fs::path aside;
@@ -423,7 +677,7 @@ bool SqliteStore::replaceDamaged(const std::string& reason, Carried carried) {
                                          " and carried what could still be read into a new store",
                                          " and carried what the game holds into a new store"};
   log::error(line(logPath(m_file) + " " + reason + "; moved it to " + logPath(aside) +
-                  kCarried[static_cast<int>(carried)]));
+                  (told.empty() ? kCarried[static_cast<int>(carried)] : told)));
   if (carried == Carried::Nothing) return true;
   m_carrying = true;
   std::string message;

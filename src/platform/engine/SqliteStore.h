@@ -11,10 +11,23 @@
 //   other table beside it). Either is moved aside as <file>.corrupt-<UTC time> together with its
 //   -wal/-shm/-journal (those first, so a kill between renames never leaves a log without its store)
 //   and a fresh file takes its place. What the owner holds is carried into it: after a failed write
-//   everything it holds, at open the rows a damaged file still gives up (never those of a foreign one).
+//   everything it holds, at open the rows a damaged file still gives up (never those of a foreign one):
+//   what SQLite reads, then every row on the intact leaf pages past the damage (StorePages.h, through
+//   the owner's Salvager, which checks each value). The line says how many rows were carried and left.
+//   The schema check compares every object of the file whatever its name; only SQLite's own statistics
+//   tables, exactly as ANALYZE makes them, may stand beside the table.
+// - Foreign companions: before SQLite opens the file, a -journal, -wal or -shm beside it that cannot be
+//   its own (no SQLite header, another page size, a damaged log header, or one that turns the intact
+//   store into a damaged or foreign one, tried on copies in a scratch folder) is moved aside as
+//   <companion>.foreign-<UTC time> with one line saying so; the store then opens without it. Skipped
+//   while another process holds the store's locks: its files are that copy's own.
+// - First starts: a new file gets its table under the write lock after a second look, so two copies
+//   starting at once on a new folder share the store. A copy that still cannot take the lock says the
+//   file is in use by another copy of the game.
 // - Unavailable: anything else (full disk, read-only folder or mount, a file or log it may not open,
 //   another process holding the lock, an I/O error). The file stays where it is, untouched: the game
-//   plays from what could be read and one line says that nothing more will be saved this run.
+//   plays from what could be read and one line says that nothing more will be saved this run. A path
+//   longer than SQLite can open is said so, as unavailable, before SQLite is asked.
 //
 // The file is opened by its plain path (never taken as a URI, whatever the folder is called). Writes
 // are committed before commit() returns (WAL, synchronous=NORMAL). SQLite's automatic checkpoint is
@@ -29,6 +42,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/engine/StorePages.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,7 +67,15 @@ class SqliteStore {
   // commit(); runs inside one transaction.
   using Carrier = std::function<void()>;
 
-  SqliteStore(Schema schema, Reader read, Carrier carry);
+  // Takes the rows read straight from the pages of a damaged file (StorePages.h), after the Reader gave
+  // what SQLite could read: checks each row's values and takes those it can use and does not hold yet.
+  struct Salvaged {
+    std::size_t carried = 0;  // rows of the owner's table, taken or held already
+    std::size_t refused = 0;  // rows of its table whose values it cannot use
+  };
+  using Salvager = std::function<Salvaged(const std::vector<StoredRow>& rows)>;
+
+  SqliteStore(Schema schema, Reader read, Carrier carry, Salvager salvage = nullptr);
   ~SqliteStore();
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -94,12 +117,16 @@ class SqliteStore {
     Failure failure = Failure::None;
     std::string reason;     // completes "<file> ...", e.g. "is not a database"
     bool salvaged = false;  // a damaged file whose readable rows the owner now holds
+    bool foreign = false;   // its schema is readable and not the game's: none of its rows are taken
   };
 
   Attempt attempt(bool writable, bool immutable);
   bool moveAside(std::filesystem::path* aside, std::string* error);
   void setOrphansAside();
-  bool replaceDamaged(const std::string& reason, Carried carried);
+  void setForeignCompanionsAside();
+  void moveCompanionAside(const char* suffix, const std::string& problem);
+  bool copyReadsWell(const char* companion) const;
+  bool replaceDamaged(const std::string& reason, Carried carried, const std::string& told = {});
   void stopSaving(const std::string& reason);
   void closeConnection(bool checkpointOnClose);
   std::string line(const std::string& text) const;
@@ -107,6 +134,7 @@ class SqliteStore {
   Schema m_schema;
   Reader m_read;
   Carrier m_carry;
+  Salvager m_salvage;
   sqlite3* m_db = nullptr;
   std::vector<sqlite3_stmt*> m_statements;
   std::filesystem::path m_file;

@@ -209,7 +209,8 @@ TEST_F(AnalyticsTest, AnUnavailableFileIsKeptAndTheGamePlaysOnWithoutAnalytics) 
     Analytics::addProgressionEvent(ProgressionStatus::Start, "Tolvan", "GamePlay");
     ASSERT_EQ(cap.lines().size(), 1u);
     EXPECT_NE(cap.lines()[0].find(
-                  "cannot be written (\"database is locked\"); the game plays on without analytics"),
+                  "is in use by another copy of the game (\"database is locked\"); the game plays on without "
+                  "analytics"),
               std::string::npos)
         << cap.lines()[0];
     EXPECT_EQ(Analytics::events().size(), 3u);

@@ -397,7 +397,11 @@ TEST_F(PrefsTest, ADamagedStoreAtOpenIsMovedAsideWithWhatItStillHolds) {
     EXPECT_EQ(cap.count("warning: Prefs: skipped \"StringKind\""), 1u);
     EXPECT_EQ(cap.count("failed its integrity check (\"CHECK constraint failed in prefs\"); moved it to "),
               1u);
-    EXPECT_EQ(cap.count("and carried what could still be read into a new store"), 1u);
+    EXPECT_EQ(
+        cap.count("and carried the 2 rows it could read into a new store (left in the file set aside: 1 "
+                  "unusable row, 0 of 3 pages unreadable)"),
+        1u)
+        << cap.lines().back();
     EXPECT_EQ(cap.lines().size(), 2u);
   }
   std::vector<fs::path> aside = asideFiles();
