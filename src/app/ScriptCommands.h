@@ -16,5 +16,7 @@ void addUiCommands(ScriptRunner& runner);
 void addVehicleCommands(ScriptRunner& runner);
 // ad-watch, ad-skip, expect-ad-showing.
 void addAdsCommands(ScriptRunner& runner);
+// autopilot.
+void addAutopilotCommands(ScriptRunner& runner);
 
 }  // namespace app

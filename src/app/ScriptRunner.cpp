@@ -172,6 +172,7 @@ ScriptRunner::ScriptRunner(engine::World& world) : m_world(world) {
   addUiCommands(*this);
   addAdsCommands(*this);
   addVehicleCommands(*this);
+  addAutopilotCommands(*this);
   for (const auto& [name, command] : globalCommands()) m_commands[name] = command;
   m_logStart = engine::log::historyStart() + engine::log::history().size();
 }

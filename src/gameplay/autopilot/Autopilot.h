@@ -1,0 +1,91 @@
+#pragma once
+// Drives the live bus through a level by itself: it reads the level (the
+// free room, the checkpoints, the open bay), plans a way there with the
+// bus's own turning circle, reversing where it must, and follows it with the
+// pedals, the steering and the gear buttons, as a player would: every frame
+// it fills the bus's VehicleInput, and it changes gear only at a standstill
+// through the dashboard's drive and reverse buttons. It stops for traffic
+// and walkers on its way (rays along the way ahead, as the traffic's own
+// sensors see), and plans again when it is stuck, knocked off its way or put
+// back after an incident.
+//
+// Put it on the bus's root object (next to the VehicleController) once the
+// gameplay scene is made. It logs each plan ("autopilot: ...") and keeps a
+// few figures of the drive for tests and the docs.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gameplay/autopilot/CrossingWatch.h"
+#include "gameplay/autopilot/LevelMap.h"
+#include "gameplay/autopilot/PathTracker.h"
+#include "platform/engine/Component.h"
+
+namespace vehicle {
+class VehicleController;
+}
+
+class Autopilot : public engine::Behaviour {
+ public:
+  void update() override;
+  void onDisable() override;
+  void onCollisionEnter(const engine::Collision& collision) override;
+
+  // The level is won (parked, or at a finish zone).
+  bool completed() const { return m_completed; }
+  // Gave up: the level could not be read or no way was found after retries.
+  bool failed() const { return !m_problem.empty(); }
+  const std::string& problem() const { return m_problem; }
+  // Seconds of game time from the first drive to the win.
+  float driveSeconds() const { return m_driveSeconds; }
+  // The least room the bus body had to anything planned around, metres.
+  float leastClearance() const { return m_leastClearance; }
+  int plans() const { return m_plans; }
+  int hits() const { return m_hits; }
+  int reversals() const { return m_reversals; }
+  float plannedLength() const { return m_plannedLength; }
+  // A picture of the level as the autopilot sees it, with its plan and the
+  // way it drove (see MapPicture.h); false when there is nothing to show yet
+  // or the file cannot be written.
+  bool writeMap(const std::filesystem::path& file) const;
+
+ private:
+  bool plan(const autopilot::Pose& from);
+  std::optional<autopilot::Path> planLeg(const autopilot::Pose& from, const autopilot::Goal& goal);
+  float clearWayAhead(const autopilot::Pose& axle, float speed);
+  void changeGear(vehicle::VehicleController& c, int direction);
+  void giveUp(const std::string& why);
+
+  std::unique_ptr<autopilot::LevelMap> m_map;
+  autopilot::PathTracker m_tracker;
+  autopilot::CrossingWatch m_crossings;
+  std::size_t m_leg = 0;  // the first route leg the current plan drives to
+  bool m_hasPlan = false;
+  bool m_completed = false;
+  std::string m_problem;
+  int m_plans = 0;
+  int m_hits = 0;
+  int m_failedPlans = 0;
+  int m_reversals = 0;
+  float m_plannedLength = 0.f;
+  float m_driveSeconds = 0.f;
+  float m_leastClearance = 1e9f;
+  float m_stuckSeconds = 0.f;
+  float m_parkedSeconds = 0.f;
+  float m_retryIn = 0.f;
+  float m_gearWait = 0.f;
+  autopilot::Path m_planned;
+  std::vector<glm::vec2> m_driven;
+  autopilot::Pose m_lastPose;
+  bool m_havePose = false;
+};
+
+namespace autopilot {
+// The autopilot of the live bus (the object "PlayerCar(Clone)", else the
+// first active VehicleController's object), put on it if it has none; null
+// when there is no bus.
+Autopilot* engage(engine::World& world);
+}  // namespace autopilot
