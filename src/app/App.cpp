@@ -13,6 +13,7 @@
 #include "app/ScriptRunner.h"
 #include "app/Systems.h"
 #include "app/Window.h"
+#include "gameplay/autopilot/Autopilot.h"
 #include "menus/MenuNavigation.h"
 #include "platform/ads/FillPolicy.h"
 #include "platform/analytics/Analytics.h"
@@ -376,6 +377,8 @@ int App::loop() {
       break;
     }
     toolKeys();
+    // Each level's new bus gets the autopilot before its first drive.
+    if (m_cl.autoplay && m_world->find("PlayerCar(Clone)")) autopilot::engage(*m_world);
     try {
       m_world->step(dt);
     } catch (const engine::DataError& e) {

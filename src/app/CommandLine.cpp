@@ -101,6 +101,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     } else if (arg == "--log-commits") {
       flagOnly();
       out.logCommits = true;
+    } else if (arg == "--autoplay") {
+      flagOnly();
+      out.autoplay = true;
     } else if (arg == "--data-dir") {
       out.dataDir = value();
     } else if (arg == "--assets") {
@@ -162,6 +165,8 @@ value starting with - is taken only after '=', as "--data-dir=-saves"):
                         time of 1/60 s; still renders (and takes screenshots)
                         when an OpenGL context can be made
   --fullscreen          open the window full screen
+  --autoplay            the autopilot drives the bus in every level played: it
+                        plans its own way from the level and parks
   --size WxH            window (or offscreen) size in pixels; default 1280x720,
                         or the config file's window size
   --data-dir DIR        where progress is saved (prefs.sqlite3) and F12 puts

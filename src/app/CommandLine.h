@@ -27,6 +27,7 @@ struct CommandLine {
   bool headless = false;
   bool fullscreen = false;
   bool logCommits = false;  // a log line once each write is in its store
+  bool autoplay = false;    // the autopilot drives every level played
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> assetsDir;
   std::optional<std::filesystem::path> configFile;

@@ -17,7 +17,8 @@ using Step = ScriptRunner::Step;
 
 Step autopilotDrive(Call& call) {
   ::Autopilot* pilot = autopilot::engage(call.world());
-  if (pilot == nullptr) call.fail("no live bus: no object 'PlayerCar(Clone)' and no active VehicleController");
+  if (pilot == nullptr)
+    call.fail("no live bus: no object 'PlayerCar(Clone)' and no active VehicleController");
   char buf[200];
   if (pilot->completed()) {
     std::snprintf(buf, sizeof buf, "autopilot: level completed in %.2f s, least clearance %.2f m, %d plans",
