@@ -1026,6 +1026,18 @@ def bay_lines(cx, cz, w, l, yaw, parallel=False, kerb_side=1):
     return [strip((round(p[0], 3), round(p[1], 3)), (round(q[0], 3), round(q[1], 3)), LINE_W, 0.04) for p, q in edges]
 
 
+def checkpoint_gate(name, x, z, yaw, road_w):
+    """A checkpoint: a yellow arch across the road and the trigger the bus
+    drives through; shown one at a time (CP), so each starts hidden."""
+    half = road_w / 2 + 0.4
+    return obj(name, tag="checkpoint", pos=[x, 0, z], rot=[0, yaw, 0], active=False, comps=[
+        box_collider([road_w, 3.0, 1.5], center=[0, 1.5, 0], trigger=True), {"type": "CheckPointGate"}], children=[
+        cylinder("PostL", "arrow", [-half, 2.0, 0], 0.35, 4.0, shadows=False, mesh="cylinder_low"),
+        cylinder("PostR", "arrow", [half, 2.0, 0], 0.35, 4.0, shadows=False, mesh="cylinder_low"),
+        box("Banner", "arrow", [0, 4.2, 0], [road_w + 1.2, 0.6, 0.25], shadows=False),
+    ])
+
+
 def parking_point_template():
     """One bay of "TotalParkings", sized by its ParkingBay: child 0 the done
     marker with the finish zone (shown when the parking gauge fills), then
@@ -1126,6 +1138,7 @@ def read_plan_dict(plan, path="(plan)"):
     bay = field("$.lot", lot, "bay", dict)
     out = {
         "task": field("$", plan, "task", str, "", required=False),
+        "teaches": field("$", plan, "teaches", str, "", required=False),
         "legs": legs,
         "w": field("$.route", route, "width", num),
         "lot": facing,
@@ -1164,6 +1177,11 @@ def read_plan_dict(plan, path="(plan)"):
             raise PlanError("%s: %s.kind: unknown obstacle %s (cones, slalom, gate, barrier, car, buses)" % (
                 path, where, json.dumps(kind)))
         out["obstacles"].append(t)
+    out["checkpoints"] = []
+    for i, cp in enumerate(field("$", plan, "checkpoints", list, [], required=False)):
+        where = "$.checkpoints[%d]" % i
+        out["checkpoints"].append((field(where, cp, "leg", int), field(where, cp, "at", num)))
+    out["timeLimit"] = field("$", plan, "timeLimit", num, 0, required=False)
     life = field("$", plan, "life", dict)
     out["life"] = (field("$.life", life, "leg", int), field("$.life", life, "at", num))
     water = field("$", plan, "water", str, None, required=False)
@@ -1475,6 +1493,14 @@ def make_level(index, plan, kept=()):
         else:
             raise ValueError("level %d: unknown obstacle %r" % (index + 1, kind))
 
+    # ---- checkpoints: gates across the road, driven through in order ----
+    checkpoints = []
+    for n, cp in enumerate(plan.get("checkpoints", [])):
+        leg, s = cp
+        check_on_leg(index, ("checkpoint", leg, s), legs, leg, s)
+        x, z = leg_point(pts, heads, leg, s)
+        checkpoints.append(checkpoint_gate("CheckPoint%d" % n, x, z, YAW[heads[leg]], w))
+
     # ---- kerbs along the road edges ----
     # Each leg's two edges run between the junctions; the inner edge of a
     # turn stops where the chamfer begins, the outer edges of the junction
@@ -1585,10 +1611,11 @@ def make_level(index, plan, kept=()):
         obj("Obstacles", children=obstacles),
         life,
         obj("FailZones", children=go),
-        obj("CheckPoints"),
+        obj("CheckPoints", children=checkpoints),
         obj("RouteGuide", active=False, children=guide),
-        obj("CP", comps=[{"type": "CP", "CheckPoints": "Level%02d/CheckPoints" % (index + 1),
-                          "FinishiParking": "Level%02d/RouteGuide" % (index + 1)}]),
+        obj("CP", comps=[dict({"type": "CP", "CheckPoints": "Level%02d/CheckPoints" % (index + 1),
+                               "FinishiParking": "Level%02d/RouteGuide" % (index + 1)},
+                              **({"timeLimit": plan["timeLimit"]} if plan.get("timeLimit") else {}))]),
     ]
     if water:
         children.insert(4, water[0])
@@ -1607,16 +1634,18 @@ def make_level(index, plan, kept=()):
 def star_limits(index, plan):
     """The level's StarLimits, {three stars, two stars} each: a plan's own
     "stars" wins; else a steady 4 m/s along the route, 5 s a turn and the time
-    a park takes (longer in reverse), twice that for two stars; no hit for
-    three stars and one for two (two on the first five levels); a straighter
-    park asked for as the levels go on."""
+    a park takes (longer in reverse), twice that for two stars (neither past
+    the time limit); no hit for three stars and one for two (two on the first
+    five levels); a straighter park asked for as the levels go on."""
     given = plan.get("stars") or {}
     length = sum(l for _, l in plan["legs"])
     turns = len(plan["legs"]) - 1
     park = 25 if plan["lot"] in ("reverse", "parallel") else 15
     t3 = 5 * math.ceil((length / 4.0 + 5 * turns + park) / 5)
+    # Never past a hard time limit: the level is lost there.
+    limit = plan.get("timeLimit") or 2 * t3
     return {"type": "StarLimits",
-            "seconds": given.get("seconds", [t3, 2 * t3]),
+            "seconds": given.get("seconds", [min(t3, limit), min(2 * t3, limit)]),
             "hits": given.get("hits", [0, 2 if index < 5 else 1]),
             "precision": given.get("precision", [70, 40] if index < 10 else [75, 45] if index < 20 else [80, 50])}
 
@@ -2159,7 +2188,62 @@ def outputs(assets):
         out[rel] = make_level(i, plan, kept_children(assets / rel))
     out["scenes/game_play.json"] = game_play_scene(len(levels))
     # The build list and the menu scenes are written by tools/make_menus.py.
-    return {rel: dump(data) for rel, data in out.items()}
+    files = {rel: dump(data) for rel, data in out.items()}
+    docs = assets.parent / "docs" / "levels.md"
+    if docs.exists():
+        files["../docs/levels.md"] = with_level_table(docs.read_text(), levels, out)
+    return files
+
+
+TABLE_BEGIN = "<!-- the level table: written by tools/make_content.py from the plans -->"
+TABLE_END = "<!-- end of the level table -->"
+
+
+def level_table(levels, out):
+    """One row a level: its task, the route, the bay and the room it leaves
+    the 12 m bus, what stands in the way, the traffic, the star limits."""
+    rows = ["| level | task | teaches | route | road | bay (spare across / along) | in the way | traffic | checkpoints, "
+            "time limit | stars: time 3/2 | hits 3/2 | park 3/2 |",
+            "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for i, plan in enumerate(levels):
+        level = out[level_template(i)]["object"]
+        kids = {c.get("name"): c for c in level["children"]}
+        limits = level["components"][0]
+        length = sum(l for _, l in plan["legs"])
+        turns = len(plan["legs"]) - 1
+        bw, bl = plan["bay"]
+        kinds = {}
+        for ob in plan["obstacles"]:
+            kinds[ob[0]] = kinds.get(ob[0], 0) + 1
+        names = {"cones": "cones", "slalom": "slalom", "gate": "gate", "barrier": "barrier", "car": "parked car",
+                 "buses": "bus lane"}
+        way = ", ".join("%s%s" % (names[k], " x%d" % n if n > 1 else "") for k, n in kinds.items())
+        if plan["parked"]:
+            way += (", " if way else "") + "%d parked bus%s" % (plan["parked"], "es" if plan["parked"] > 1 else "")
+        traffic = kids.get("Traffic", {}).get("children", [])
+        cars = sum(1 for c in traffic if "car_" in c.get("template", ""))
+        crossing = any("crossing" in c.get("template", "") for c in traffic)
+        t = ", ".join(x for x in ("%d car%s" % (cars, "s" if cars > 1 else "") if cars else "",
+                                   "crossing with walkers" if crossing else "") if x) or "-"
+        cps = "%d, %g s" % (len(plan["checkpoints"]), plan["timeLimit"]) if plan["checkpoints"] else "-"
+        lot = {"forward": "", "reverse": "", "parallel": "", "angled": " %g°" % plan.get("angle", 0)}[plan["lot"]]
+        rows.append("| %d | %s%s | %s | %g m, %d turn%s | %g m | %g x %g m (%.2f / %.2f m) | %s | %s | %s | %g / %g s | "
+                    "%d / %d | %d / %d %% |" % (
+                        i + 1, plan["task"] or plan["lot"], "" if "°" in (plan["task"] or "") else lot,
+                        plan["teaches"] or "-", length, turns,
+                        "" if turns == 1 else "s", plan["w"], bw, bl, bw - BUS_W, bl - BUS_LEN, way or "-", t, cps,
+                        limits["seconds"][0], limits["seconds"][1], limits["hits"][0], limits["hits"][1],
+                        limits["precision"][0], limits["precision"][1]))
+    return "\n".join(rows) + "\n"
+
+
+def with_level_table(text, levels, out):
+    """docs/levels.md with its level table made again from the plans."""
+    if TABLE_BEGIN not in text or TABLE_END not in text:
+        raise PlanError("docs/levels.md: no level table markers (%s ... %s)" % (TABLE_BEGIN, TABLE_END))
+    head, rest = text.split(TABLE_BEGIN, 1)
+    _, tail = rest.split(TABLE_END, 1)
+    return head + TABLE_BEGIN + "\n" + level_table(levels, out) + TABLE_END + tail
 
 
 if __name__ == "__main__":

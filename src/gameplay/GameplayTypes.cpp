@@ -2,6 +2,7 @@
 
 void registerGameplayTypes(engine::TypeRegistry& registry) {
   registerCP(registry);
+  registerCheckPointGate(registry);
   registerDashboardGearKiv(registry);
   registerGamePlay(registry);
   registerParking(registry);

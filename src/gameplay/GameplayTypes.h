@@ -11,6 +11,7 @@ void registerGameplayTypes(engine::TypeRegistry& registry);
 
 // One per class, defined in the class's .cpp next to its description.
 void registerCP(engine::TypeRegistry& registry);
+void registerCheckPointGate(engine::TypeRegistry& registry);
 void registerDashboardGearKiv(engine::TypeRegistry& registry);
 void registerGamePlay(engine::TypeRegistry& registry);
 void registerParking(engine::TypeRegistry& registry);

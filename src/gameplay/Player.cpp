@@ -206,6 +206,18 @@ void Player::GameCompletePanel() {
   AdsManagerKiv::instance->ShowInterstitial();
 }
 
+void Player::TimeUp() {
+  if (GameOver || GameComplete || ppichoo) return;
+  if (parking::instance && parking::instance->completed()) return;
+  GameOver = true;
+  stopParking();
+  engine::log::info("time up");
+  freeze(true);
+  setControllable(false);
+  invoke("GameOverPanel", 1.f);
+  setSensor(false);
+}
+
 void Player::GameOverPanel() {
   AdsManagerKiv::LogProgressionEvent(AdsManagerKiv::ProgressionStatus::Fail, "Tolvan", "Level");
   engine::log::info("gameover");
@@ -224,7 +236,8 @@ void describe(engine::TypeBuilder<Player>& t) {
       .method("respawncar", &Player::respawncar)
       .method("DriveFarword", &Player::DriveFarword)
       .method("GameCompletePanel", &Player::GameCompletePanel)
-      .method("GameOverPanel", &Player::GameOverPanel);
+      .method("GameOverPanel", &Player::GameOverPanel)
+      .method("TimeUp", &Player::TimeUp);
 }
 }  // namespace
 void registerPlayer(engine::TypeRegistry& registry) {

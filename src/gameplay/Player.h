@@ -54,6 +54,8 @@ class Player : public engine::Behaviour {
   void DriveFarword();
   void GameCompletePanel();
   void GameOverPanel();
+  // The level's time limit ran out before the park: the level is lost.
+  void TimeUp();
 
   // For tests and scripts: the rule flags.
   bool gameOver() const { return GameOver; }

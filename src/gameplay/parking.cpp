@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/AdsManagerKiv.h"
+#include "gameplay/CP.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/GameplayTypes.h"
 #include "gameplay/LevelScore.h"
@@ -78,6 +79,8 @@ void parking::onTriggerExit(engine::Collider& other) {
 
 void parking::update() {
   if (_parking || !p1 || !p2 || !p3 || !p4) return;
+  // On a checkpoint route the bay waits for the last checkpoint.
+  if (CP* route = CP::Instantce.get(); route != nullptr && !route->routeDone()) return;
   PI->setFillAmount(PI->fillAmount() + 0.01f);
   if (PI->fillAmount() == 1.f) {
     engine::Ref<engine::Object> done = parkingobj->parent()->child(0);

@@ -158,6 +158,45 @@ TEST_F(ShippedPlay, AWinEarnsStarsThatAReplayCanRaiseButNeverLower) {
   EXPECT_EQ(log.count("error:"), 0u);
 }
 
+TEST_F(ShippedPlay, ACheckpointRouteOpensItsGatesInOrderAndTheBayOnlyAfterTheLast) {
+  Prefs::setInt(keys::RateUS, 1);
+  play(4, 1);
+  const std::string level = "Level05(Clone)/";
+  auto gate = [&](int n) { return world->findPath(level + "CheckPoints/CheckPoint" + std::to_string(n)); };
+  EXPECT_TRUE(gate(0)->activeSelf());
+  EXPECT_FALSE(gate(1)->activeSelf());
+  // Straight to the bay: the gauge waits for the route.
+  centreBusOn(level + "TotalParkings/ParkingPoint1");
+  seconds(3.f);
+  EXPECT_EQ(log.count("GameComple"), 0u);
+  // A gate out of turn is not passed: it is not shown yet.
+  placeBusAt(gate(1)->path());
+  seconds(0.5f);
+  EXPECT_FALSE(gate(2)->activeSelf());
+  for (int n = 0; n < 3; ++n) {
+    placeBusAt(gate(n)->path());
+    seconds(0.5f);
+    EXPECT_FALSE(gate(n)->activeSelf()) << "gate " << n;
+    if (n < 2) {
+      EXPECT_TRUE(gate(n + 1)->activeSelf()) << "gate " << n + 1;
+    }
+  }
+  EXPECT_TRUE(log.contains("checkpoint 3 of 3"));
+  centreBusOn(level + "TotalParkings/ParkingPoint1");
+  seconds(6.f);
+  EXPECT_EQ(log.count("GameComple"), 1u);
+  EXPECT_TRUE(GamePlay::GP->GameComplete->activeSelf());
+  EXPECT_EQ(log.count("error:"), 0u);
+}
+
+TEST_F(ShippedPlay, ARouteNotParkedWithinItsTimeLimitIsLost) {
+  play(4, 1);
+  seconds(121.f);
+  EXPECT_TRUE(log.contains("time up"));
+  EXPECT_TRUE(GamePlay::GP->GameOver->activeSelf());
+  EXPECT_FALSE(GamePlay::GP->GameComplete->activeSelf());
+}
+
 TEST_F(ShippedPlay, ACrossingHoldsEveryCarWhileTheBusStandsInIt) {
   play(15, 0);
   auto where = [&](const char* car) {
