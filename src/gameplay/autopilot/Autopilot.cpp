@@ -181,7 +181,9 @@ float Autopilot::clearWayAhead(const Pose& axle, float speed) {
     return glm::vec3(q.x, kSensorHeight, q.y);
   };
   float nearest = 1e9f;
-  for (float side : {-(bus.halfWidth - 0.15f), 0.f, bus.halfWidth - 0.15f}) {
+  // Five rays across the body, so a walker cannot slip between two.
+  for (float across : {-1.f, -0.5f, 0.f, 0.5f, 1.f}) {
+    const float side = across * (bus.halfWidth - 0.1f);
     glm::vec3 from = edge(axle, side);
     float travelled = 0.f;
     glm::vec2 last = axle.position();

@@ -15,6 +15,8 @@ constexpr float kMaxRoad = 30.f;
 constexpr float kWalkerReach = 3.5f;
 // The leading edge stops this far short of the ray.
 constexpr float kStopShort = 1.2f;
+// Nearer than this the leading edge stands in the ray.
+constexpr float kInRay = 0.5f;
 constexpr float kFar = 1e9f;
 
 float cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -69,9 +71,10 @@ float CrossingWatch::limit(const Path& run, int from, const BusFootprint& bus) c
       const glm::vec2 p = edge - ray.origin;
       const float along = glm::dot(p, ray.direction);
       if (along < -bus.halfWidth || along > ray.length + bus.halfWidth) continue;
-      if (std::abs(cross(ray.direction, p)) > kStopShort) continue;
-      // Already at the ray: going on is the way out.
-      if (j == std::size_t(from)) break;
+      const float offRay = std::abs(cross(ray.direction, p));
+      if (offRay > kStopShort) continue;
+      // Already in the ray (the walkers wait for the bus): going on is the way out.
+      if (j == std::size_t(from) && offRay < kInRay) break;
       best = std::min(best, travelled);
       break;
     }

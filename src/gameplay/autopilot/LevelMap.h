@@ -36,7 +36,7 @@ class LevelMap {
   // The rear-axle pose of the bus as it stands now.
   Pose busPose(const engine::Object& bus) const;
   // Grid cells are this big, metres.
-  static constexpr float kCell = 0.2f;
+  static constexpr float kCell = 0.1f;
 
  private:
   BusFootprint m_bus;
