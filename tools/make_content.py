@@ -17,7 +17,7 @@ import sys
 from pathlib import Path
 
 import scene_data
-from scene_data import box_collider, image, num, obj, place, rect, text, ui, vec
+from scene_data import box_collider, image, num, obj, place, rect, text, turn_canvas, ui, vec
 
 ROOT = Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
@@ -2056,6 +2056,7 @@ def game_play_scene(level_count):
         obj("RewardVideo", comps=[{"type": "RewardVideo"}]),
         audio,
         hud(),
+        turn_canvas(),
     ]
     return {"name": "GamePlay", "objects": objects}
 

@@ -63,7 +63,7 @@ HINTS = [
 # tuned bus.
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from make_content import STEER_CAPTION, STEER_SLIDER as STEERING_RANGE  # noqa: E402
-from scene_data import WHITE, text  # noqa: E402
+from scene_data import WHITE, text, turn_canvas  # noqa: E402
 
 STEERING_DEFAULT = STEERING_RANGE[0]
 assert len(SWATCH_COLOURS) == len(SWATCH_NAMES) == SHARED["colourCount"], "one swatch a colour of BodyShop"
@@ -238,6 +238,8 @@ def camera(clear="color", colour=NAVY, pos=(0, 1, -10), rot=None, fov=None):
     c = {"type": "Camera", "clearFlags": clear, "clearColor": colour}
     if fov:
         c["fieldOfView"] = fov
+        # The bus on show is framed for 16:9; narrower screens see as much across.
+        c["fitAspect"] = round(16 / 9, 4)
     return obj("Main Camera", pos=pos, rot=rot, tag="MainCamera", comps=[c, {"type": "AudioListener"}])
 
 
@@ -380,6 +382,7 @@ def splash_scene():
                ]),
             label("Loading", "LOADING\u2026", pos=(0, -310), size=(600, 50), font=32, color=SOFT, shadow=False),
         ]),
+        turn_canvas(),
     ]}
 
 
@@ -476,7 +479,8 @@ def main_menu_scene():
         ]),
     ])
     return {"name": "MainMenu", "objects": [
-        camera(clear="sky", pos=[-7.0, 3.4, -15.5], rot=[9, 12, 0], fov=42),
+        # Far enough back that the turning bus stays clear of the buttons on its left and the screen's edge.
+        camera(clear="sky", pos=[-7.8, 3.8, -17.3], rot=[9, 12, 0], fov=42),
         *showroom(),
         # Start steps run in file order: the first-run volume is written
         # before the settings screen reads it.
@@ -502,6 +506,7 @@ def main_menu_scene():
             starting,
             policy_panel(),
         ]),
+        turn_canvas(),
     ]}
 
 
@@ -629,6 +634,7 @@ def level_selection_scene():
             no_video,
             loading,
         ]),
+        turn_canvas(),
     ]}
 
 
@@ -730,7 +736,8 @@ def body_shop_scene():
     # neither, so the tag goes above the buy button instead.
     main["children"][3]["components"][0]["anchoredPosition"] = [-80, 700]
     return {"name": "BodyShop", "objects": [
-        camera(clear="sky", pos=[-10.5, 4.0, -13.0], rot=[12, 38, 0], fov=40),
+        # Far enough back that the turning bus, broadside, stays left of the price tag, BUY and PLAY.
+        camera(clear="sky", pos=[-14.0, 5.3, -17.4], rot=[12, 38, 0], fov=40),
         *showroom(),
         obj(SHOP, comps=[shop]),
         obj("rewardedvideo", comps=[{"type": "RewardVideo"}]),
@@ -739,6 +746,7 @@ def body_shop_scene():
                     "MainCanvas/NotEnoughCash/Card/Close", "MainCanvas/TopBar/Back"], "MainCanvas/Play"),
         main,
         loading,
+        turn_canvas(),
     ]}
 
 

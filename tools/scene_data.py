@@ -108,3 +108,21 @@ def text(s, size=40, color=WHITE, align=1, bold=True, shadow=True):
     if shadow:
         c["shadow"] = True
     return c
+
+
+def turn_canvas():
+    """The "turn your device" screen, the last root of every scene so it draws
+    over everything: TurnDeviceScreen shows its Screen while the window is
+    taller than wide (the canvas then has at least 1920 reference pixels
+    across and far more down)."""
+    screen = ui("Screen", (0, 0), (0, 0), (0, 0), anchor_max=(1, 1), active=False,
+                comps=[image("white", color="#0b1628")], children=[
+        ui("Phone", pos=(0, 420), size=(300, 520), comps=[image("rounded_white", color="#c8d6ea", ray=False)],
+           children=[ui("Glass", size=(250, 440), comps=[image("rounded_white", color="#22406b", ray=False)]),
+                     ui("Bus", size=(200, 150), comps=[image("icon_bus", color="#ffd23f", ray=False, aspect=True)])]),
+        ui("Title", pos=(0, 0), size=(1700, 160), comps=[text("TURN YOUR DEVICE", 130, "#ffd23f")]),
+        ui("Body", pos=(0, -200), size=(1600, 220),
+           comps=[text("Bus Parking is played with the phone held sideways.", 72, "#c8d6ea", 1, False, False)]),
+    ])
+    return obj("TurnCanvas", comps=[rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                                    {"type": "TurnDeviceScreen", "Screen": "TurnCanvas/Screen"}], children=[screen])

@@ -6,8 +6,13 @@ paint shop (colour picked, locked colour, not enough cash, the loading
 screen) and the first frame of play.
 
     python3 tools/screenshot_screens.py [--out DIR] [--binary build/busgame] [--size 1280x720]
+    python3 tools/screenshot_screens.py --shapes [--out DIR]
 
 Writes DIR/NN_<screen>.png (default DIR: build/screens) and prints the list.
+With --shapes it plays the same path once for each screen shape the game
+lays out for (SHAPES: phones from 16:9 to 21:9, a tablet's 16:10 and 4:3)
+into DIR/<shape>/, and shoots the "turn your device" screen of a portrait
+window into DIR/portrait/.
 It plays one scenario script (the same commands as tests/scenarios/) and
 fails with the game's message when a step does not hold.
 """
@@ -48,7 +53,47 @@ SHOTS = [
     ("shop_loading", ["tap MainCanvas/VideoPanel/Card/NoThanks", "tap MainCanvas/ColorPanel/Color3", "wait 1.1",
                       "tap MainCanvas/Play", "wait 2.5"]),
     ("gameplay", ["wait 3", "expect-scene GamePlay", "wait 0.5"]),
+    ("pause", ["tap Canvas/TopBar/Pause", "wait 0.3", "ad-watch", "wait 0.3"]),
+    ("level_failed", ["tap Canvas/PausePanel/Card/Resume", "place-bus Level01(Clone)/Obstacles/Cone0_3",
+                      "wait 2.5", "expect-active Canvas/GameOver true", "ad-watch", "wait 0.3"]),
 ]
+
+# The shapes of landscape screens the layout is checked at (name, size).
+SHAPES = [
+    ("16x9", "1280x720"),
+    ("18x9", "1440x720"),
+    ("19.5x9", "1560x720"),
+    ("20x9", "1600x720"),
+    ("21x9", "1680x720"),
+    ("16x10", "1280x800"),
+    ("4x3", "1024x768"),
+]
+# A window taller than wide: every screen shows the turn screen over itself
+# (nothing can be tapped, so the path goes by loads).
+PORTRAIT = ("portrait", "720x1280", [
+    ("splash", ["wait 1"]),
+    ("main_menu", ["wait 2.5", "expect-scene MainMenu", "expect-active TurnCanvas/Screen true"]),
+    ("gameplay", ["load GamePlay", "wait 0.5", "expect-active TurnCanvas/Screen true"]),
+])
+
+
+def script_for(shots, out):
+    lines = []
+    files = []
+    for i, (name, steps) in enumerate(shots):
+        lines += steps
+        f = out / ("%02d_%s.png" % (i, name))
+        files.append(f)
+        lines.append("screenshot " + str(f))
+    return lines, files
+
+
+def start(binary, size, lines, data):
+    script = Path(data) / "screens.script"
+    script.write_text("\n".join(lines) + "\n")
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    return subprocess.Popen([str(binary), "--headless", "--data-dir", data, "--size", size, "--script", str(script)],
+                            env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
 def main():
@@ -56,26 +101,36 @@ def main():
     ap.add_argument("--out", type=Path, default=ROOT / "build" / "screens")
     ap.add_argument("--binary", type=Path, default=ROOT / "build" / "busgame")
     ap.add_argument("--size", default="1280x720")
+    ap.add_argument("--shapes", action="store_true", help="every shape in SHAPES, and a portrait window")
     args = ap.parse_args()
-    args.out.mkdir(parents=True, exist_ok=True)
-    for old in args.out.glob("[0-9][0-9]_*.png"):  # a shorter list must not leave stale pictures
-        old.unlink()
-    lines = []
+    runs = [(args.out, args.size, SHOTS)]
+    if args.shapes:
+        runs = [(args.out / name, size, SHOTS) for name, size in SHAPES]
+        runs.append((args.out / PORTRAIT[0], PORTRAIT[1], PORTRAIT[2]))
     files = []
-    for i, (name, steps) in enumerate(SHOTS):
-        lines += steps
-        f = args.out / ("%02d_%s.png" % (i, name))
-        files.append(f)
-        lines.append("screenshot " + str(f))
-    with tempfile.TemporaryDirectory() as data:
-        script = Path(data) / "screens.script"
-        script.write_text("\n".join(lines) + "\n")
-        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-        run = subprocess.run([str(args.binary), "--headless", "--data-dir", data, "--size", args.size,
-                              "--script", str(script)], env=env, capture_output=True, text=True)
-    if run.returncode != 0:
-        sys.stderr.write(run.stdout[-4000:] + run.stderr[-4000:])
-        return run.returncode
+    failed = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        # Four at a time: each run is a whole game.
+        pending = list(enumerate(runs))
+        while pending:
+            batch, pending = pending[:4], pending[4:]
+            procs = []
+            for k, (out, size, shots) in batch:
+                out.mkdir(parents=True, exist_ok=True)
+                for old in out.glob("[0-9][0-9]_*.png"):  # a shorter list must not leave stale pictures
+                    old.unlink()
+                lines, shot_files = script_for(shots, out)
+                data = Path(tmp) / str(k)
+                data.mkdir()
+                procs.append((size, start(args.binary, size, lines, str(data)), shot_files))
+            for size, proc, shot_files in procs:
+                stdout, stderr = proc.communicate()
+                if proc.returncode != 0:
+                    sys.stderr.write("at %s:\n%s%s\n" % (size, stdout[-4000:], stderr[-4000:]))
+                    failed = proc.returncode
+                files += shot_files
+    if failed:
+        return failed
     for f in files:
         print(f)
     return 0

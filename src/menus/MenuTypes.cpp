@@ -9,5 +9,6 @@ void registerMenuTypes(engine::TypeRegistry& registry) {
   registerQualitySetting(registry);
   registerSoundkiv(registry);
   registerSplash(registry);
+  registerTurnDeviceScreen(registry);
   registerVersionLabel(registry);
 }

@@ -19,3 +19,4 @@ void registerQualitySetting(engine::TypeRegistry& registry);
 void registerSoundkiv(engine::TypeRegistry& registry);
 void registerVersionLabel(engine::TypeRegistry& registry);
 void registerSplash(engine::TypeRegistry& registry);
+void registerTurnDeviceScreen(engine::TypeRegistry& registry);

@@ -64,8 +64,11 @@ glm::mat4 Camera::viewMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix(float aspect) const {
-  return glm::perspectiveLH_NO(glm::radians(m_fieldOfView), aspect > 0.f ? aspect : 1.f, m_nearClip,
-                               m_farClip);
+  if (!(aspect > 0.f)) aspect = 1.f;
+  float fov = glm::radians(m_fieldOfView);
+  if (m_fitAspect > 0.f && aspect < m_fitAspect)
+    fov = std::min(2.f * std::atan(std::tan(fov * 0.5f) * m_fitAspect / aspect), glm::radians(179.f));
+  return glm::perspectiveLH_NO(fov, aspect, m_nearClip, m_farClip);
 }
 
 void Camera::awake() {
@@ -104,6 +107,7 @@ void Camera::describe(TypeBuilder<Camera>& t) {
   t.field("clearFlags", &Camera::m_clearFlags);
   t.field("renderingPath", &Camera::m_renderingPath);
   t.field("targetTexture", &Camera::m_targetTexture);
+  t.field("fitAspect", &Camera::m_fitAspect);
 }
 
 }  // namespace engine

@@ -6,7 +6,10 @@
 //    "viewport": [0, 0, 1, 1], "depth": 0, "clearColor": "#5a7fa8",
 //    "clearFlags": "sky" | "color" | "depth" | "nothing",
 //    "renderingPath": 0 (lit, with shadows) | 1 (vertex-lit, no shadows),
-//    "targetTexture": "mirror_left"}
+//    "targetTexture": "mirror_left", "fitAspect": 1.7778}
+// fitAspect (0: off): on a target narrower than that aspect the vertical
+// field of view widens so the view keeps the width it has at fitAspect; a
+// subject framed for 16:9 stays in frame on 16:10 and 4:3.
 // Out-of-range values (a field of view outside 1..179, a near clip not above
 // 0, a far clip not beyond the near one) are an error naming the object, and
 // the camera uses its defaults for them.
@@ -56,6 +59,8 @@ class Camera : public Behaviour {
 
   float fieldOfView() const { return m_fieldOfView; }  // vertical, degrees
   void setFieldOfView(float degrees);                  // clamped to 1..179
+  float fitAspect() const { return m_fitAspect; }
+  void setFitAspect(float aspect) { m_fitAspect = aspect; }
   float nearClip() const { return m_nearClip; }
   float farClip() const { return m_farClip; }
   void setClipPlanes(float nearClip, float farClip);  // ignored unless 0 < near < far
@@ -85,6 +90,7 @@ class Camera : public Behaviour {
 
  private:
   float m_fieldOfView = 60.f;
+  float m_fitAspect = 0.f;
   float m_nearClip = 0.3f;
   float m_farClip = 1000.f;
   glm::vec4 m_viewport{0.f, 0.f, 1.f, 1.f};

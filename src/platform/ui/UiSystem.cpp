@@ -100,7 +100,10 @@ UiSystem::~UiSystem() {
 
 void UiSystem::setScreenSize(int width, int height) { m_screen = {std::max(1, width), std::max(1, height)}; }
 
-float UiSystem::canvasScale() const { return float(m_screen.y) / m_settings.referenceResolution.y; }
+float UiSystem::canvasScale() const {
+  return std::min(float(m_screen.x) / m_settings.referenceResolution.x,
+                  float(m_screen.y) / m_settings.referenceResolution.y);
+}
 
 void UiSystem::releaseGraphics() { m_renderer.reset(); }
 

@@ -54,7 +54,11 @@ class UiSystem : public System {
   struct Settings {
     std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::filesystem::path boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    // The layout is authored for this screen; the canvas scales by height.
+    // The layout is authored for this screen. The canvas scales so that all
+    // of it fits: by height on screens wider than it (21:9, 20:9 phones), by
+    // width on narrower ones (16:10, 4:3, portrait), so the screen is always
+    // at least this many reference pixels each way and anchors share out the
+    // rest.
     glm::vec2 referenceResolution{1920.f, 1080.f};
     // Reference pixels a press inside a scroll view moves before it scrolls.
     float dragThreshold = 14.f;

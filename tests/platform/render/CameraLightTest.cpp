@@ -73,6 +73,27 @@ TEST(CameraLightTest, OutOfRangeValuesAreReportedAndReplaced) {
   EXPECT_EQ(camera->renderingPath(), engine::RenderingPath::VertexLit);
 }
 
+// A camera fitted to 16:9 keeps its width on narrower targets and its
+// height on wider ones; without the fit the height stays on every target.
+TEST(CameraLightTest, FitAspectKeepsTheWidthOnNarrowerTargets) {
+  engine::World world;
+  world.loadSceneFromText(R"({"objects": [
+      {"name": "Fit", "components": [{"type": "Camera", "fieldOfView": 40, "fitAspect": 1.7777778}]},
+      {"name": "Plain", "components": [{"type": "Camera", "fieldOfView": 40}]}]})",
+                          "fit.json");
+  auto* fit = world.find("Fit")->getComponentPtr<engine::Camera>();
+  auto* plain = world.find("Plain")->getComponentPtr<engine::Camera>();
+  const float wide = 16.f / 9.f;
+  for (float aspect : {4.f / 3.f, 16.f / 10.f, 9.f / 16.f}) {
+    // [0][0] is 1 / tan(half the horizontal view): equal means the same width.
+    EXPECT_NEAR(fit->projectionMatrix(aspect)[0][0], plain->projectionMatrix(wide)[0][0], 1e-4f) << aspect;
+    EXPECT_GT(plain->projectionMatrix(aspect)[0][0], plain->projectionMatrix(wide)[0][0])
+        << aspect;  // narrower
+  }
+  for (float aspect : {16.f / 9.f, 21.f / 9.f})
+    EXPECT_NEAR(fit->projectionMatrix(aspect)[1][1], plain->projectionMatrix(aspect)[1][1], 1e-5f) << aspect;
+}
+
 TEST(CameraLightTest, MainCameraIsTheTaggedOneElseTheFirstEnabled) {
   engine::World world;
   world.loadSceneFromText(R"({"objects": [

@@ -97,6 +97,28 @@ TEST_F(UiSystemTest, LayoutFollowsTheScreenWithTheCanvasScale) {
   EXPECT_EQ(hit(gas.center().x, gas.center().y), "Canvas/Gas");
 }
 
+// Every screen shape shows the whole reference layout: the scale is the
+// smaller of the two ratios, and an anchored control keeps its distance to
+// its corner in reference pixels.
+TEST_F(UiSystemTest, TheCanvasScaleFitsTheReferenceLayoutOnEveryShape) {
+  load("hud.json");
+  struct Case {
+    int w, h;
+    float scale;
+  };
+  for (const Case& c :
+       {Case{1280, 720, 2.f / 3.f}, Case{1440, 720, 2.f / 3.f}, Case{1680, 720, 2.f / 3.f},
+        Case{1280, 800, 2.f / 3.f}, Case{1024, 768, 1024.f / 1920.f}, Case{720, 1280, 720.f / 1920.f}}) {
+    ui->setScreenSize(c.w, c.h);
+    EXPECT_NEAR(ui->canvasScale(), c.scale, 1e-5f) << c.w << "x" << c.h;
+    EXPECT_GE(float(c.w) / ui->canvasScale(), 1920.f - 1e-2f) << c.w << "x" << c.h;
+    EXPECT_GE(float(c.h) / ui->canvasScale(), 1080.f - 1e-2f) << c.w << "x" << c.h;
+    engine::UiRect gas = at("Canvas/Gas").getComponentPtr<engine::RectTransform>()->rect();
+    EXPECT_NEAR(gas.right(), float(c.w) - 40.f * c.scale, 1e-3f) << c.w << "x" << c.h;
+    EXPECT_NEAR(gas.bottom(), float(c.h) - 40.f * c.scale, 1e-3f) << c.w << "x" << c.h;
+  }
+}
+
 TEST_F(UiSystemTest, TwoFingersHoldTwoControlsAtOnce) {
   load("hud.json");
   engine::Button& gas = button("Canvas/Gas");
