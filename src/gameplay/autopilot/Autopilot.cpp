@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "gameplay/CP.h"
 #include "gameplay/DashboardGearKiv.h"
 #include "gameplay/Player.h"
 #include "gameplay/autopilot/MapPicture.h"
@@ -127,6 +128,9 @@ std::optional<autopilot::Path> Autopilot::planLeg(const Pose& from, const autopi
 bool Autopilot::plan(const Pose& from) {
   using namespace autopilot;
   const auto& route = m_map->route();
+  // Checkpoints already driven through stay behind.
+  if (CP* cp = CP::Instantce.get())
+    m_leg = std::min(std::size_t(std::max(0, cp->checkpointsPassed())), route.size() - 1);
   Path whole;
   Pose at = from;
   int reversals = 0;
@@ -247,6 +251,7 @@ void Autopilot::update() {
       return;
     }
     m_crossings.read(world());
+    m_traffic.read(world());
   }
   const Pose pose = m_map->busPose(object());
   // Put back after an incident, or moved by something else: start afresh.
@@ -255,6 +260,7 @@ void Autopilot::update() {
   m_havePose = true;
   if (m_driven.empty() || glm::distance(m_driven.back(), pose.position()) > 0.3f)
     m_driven.push_back(pose.position());
+  m_traffic.observe(dt);
   if (!controller->controllable || !controller->ready()) return;
 
   if (!m_hasPlan) {
@@ -272,9 +278,9 @@ void Autopilot::update() {
   const float speed = controller->speedKmh() / kKmh;
   const float limit = glm::radians(controller->steerAngleLimit(controller->speedKmh()));
   // The tracker keeps 2 m short of what it is told is ahead.
-  const float ahead =
-      std::min(clearWayAhead(pose, std::abs(speed)),
-               m_crossings.limit(m_tracker.run(), m_tracker.closestIndex(), m_map->bus()) + 2.f);
+  const float waitAt = std::min(m_crossings.limit(m_tracker.run(), m_tracker.closestIndex(), m_map->bus()),
+                                m_traffic.limit(m_tracker.run(), m_tracker.closestIndex(), m_map->bus()));
+  const float ahead = std::min(clearWayAhead(pose, std::abs(speed)), waitAt + 2.f);
   autopilot::PathTracker::Command cmd = m_tracker.step(pose, speed, limit, m_map->bus().wheelbase, ahead, dt);
 
   vehicle::VehicleInput in;

@@ -22,6 +22,7 @@
 #include "gameplay/autopilot/CrossingWatch.h"
 #include "gameplay/autopilot/LevelMap.h"
 #include "gameplay/autopilot/PathTracker.h"
+#include "gameplay/autopilot/TrafficWatch.h"
 #include "platform/engine/Component.h"
 
 namespace vehicle {
@@ -62,6 +63,7 @@ class Autopilot : public engine::Behaviour {
   std::unique_ptr<autopilot::LevelMap> m_map;
   autopilot::PathTracker m_tracker;
   autopilot::CrossingWatch m_crossings;
+  autopilot::TrafficWatch m_traffic;
   std::size_t m_leg = 0;  // the first route leg the current plan drives to
   bool m_hasPlan = false;
   bool m_completed = false;

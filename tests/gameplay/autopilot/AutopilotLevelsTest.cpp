@@ -25,6 +25,8 @@
 #include "TempDir.h"
 #include "app/Config.h"
 #include "app/Systems.h"
+#include "gameplay/CP.h"
+#include "gameplay/LevelScore.h"
 #include "gameplay/autopilot/Autopilot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -49,6 +51,7 @@ struct Figures {
   double seconds = 0.0;
   double clearance = 0.0;
   int plans = 0;
+  int stars = 0;
 };
 
 // Rows are keyed "01".."30", so the file reads in level order.
@@ -76,9 +79,11 @@ void record() {
     nlohmann::json& row = table["levels"][rowKey(level)];
     row["maxSeconds"] = std::ceil(f.seconds * 1.15 + 4.0);
     row["minClearance"] = std::max(0.0, std::floor((f.clearance - 0.1) * 100.0) / 100.0);
+    row["minStars"] = f.stars;
     row["measured"] = {{"seconds", std::round(f.seconds * 100.0) / 100.0},
                        {"clearance", std::round(f.clearance * 100.0) / 100.0},
-                       {"plans", f.plans}};
+                       {"plans", f.plans},
+                       {"stars", f.stars}};
   }
   std::ofstream(tablePath()) << table.dump(2) << "\n";
 }
@@ -112,7 +117,10 @@ TEST_P(AutopilotLevels, WinsByParkingFromAFreshInstall) {
 
   Autopilot* pilot = autopilot::engage(*world);
   ASSERT_NE(pilot, nullptr) << "no bus in level " << index + 1;
-  const double limit = kDefaultTimeLimit;
+  // The level's own time, when it has one.
+  const CP* route = world->findComponent<CP>();
+  const double limit =
+      route != nullptr && route->timeLimit > 0.f ? double(route->timeLimit) : kDefaultTimeLimit;
   double seconds = 0.0;
   while (!pilot->completed() && !pilot->failed() && seconds < limit) {
     world->step(kFrame);
@@ -135,9 +143,12 @@ TEST_P(AutopilotLevels, WinsByParkingFromAFreshInstall) {
   EXPECT_EQ(engine::Prefs::getInt(keys::CurrentLevel), std::min(index + 1, kLevels - 1));
   EXPECT_EQ(engine::Prefs::getInt(keys::LastLevel), index + 1);
 
-  const Figures f{seconds, double(pilot->leastClearance()), pilot->plans()};
-  std::printf("level %2d: won in %6.2f s, least clearance %.2f m, %d plans, %d reversals\n", index + 1,
-              f.seconds, f.clearance, f.plans, pilot->reversals());
+  const LevelScore* score = LevelScore::live();
+  ASSERT_NE(score, nullptr);
+  const Figures f{seconds, double(pilot->leastClearance()), pilot->plans(), score->lastStars()};
+  EXPECT_GE(f.stars, 1) << "a won level earns a star";
+  std::printf("level %2d: won in %6.2f s, %d stars, least clearance %.2f m, %d plans, %d reversals\n",
+              index + 1, f.seconds, f.stars, f.clearance, f.plans, pilot->reversals());
   if (recording()) {
     recorded()[index + 1] = f;
   } else {
@@ -149,6 +160,7 @@ TEST_P(AutopilotLevels, WinsByParkingFromAFreshInstall) {
     ASSERT_TRUE(row.is_object()) << "no row for level " << index + 1 << " in " << tablePath();
     EXPECT_LE(f.seconds, row["maxSeconds"].get<double>()) << "level " << index + 1 << " took longer";
     EXPECT_GE(f.clearance, row["minClearance"].get<double>()) << "level " << index + 1 << " came closer";
+    EXPECT_GE(f.stars, row["minStars"].get<int>()) << "level " << index + 1 << " earned fewer stars";
   }
   world.reset();
   engine::Prefs::close();
