@@ -1935,9 +1935,9 @@ def hud():
                           button([call("Hide", target=H + "/VideoNotPanel", component="ActiveSwitch")])],
                    children=[
         label("Text", "No video available right now. Try again later.", size=(780, 80), font=32, bold=False)]))
-    kids.append(ui("rateuspanel", anchor=(0.5, 1), pos=(0, -95), size=(900, 150), active=False,
+    kids.append(ui("rateuspanel", anchor=(0.5, 1), pos=(0, -95), size=(1000, 150), active=False,
                    comps=[image("panel_dark", ray=False), {"type": "ActiveSwitch"}], children=[
-        label("Text", "Enjoying the ride? Rate us!", (0, 0.5), (300, 0), (560, 80), 36, "#ffd23f", 1),
+        label("Text", "Enjoying the ride? Rate us!", (0, 0.5), (330, 0), (620, 80), 36, "#ffd23f", 1),
         icon_button("Rate", "button_green", "icon_star", [call("RateUS")], anchor=(1, 0.5), pos=(-215, 0),
                     size=(230, 110), caption="RATE", icon_size=(50, 50)),
         icon_button("Close", "button_gray", "icon_close",
