@@ -1,6 +1,7 @@
 #include "app/Config.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Settings.h"
 #include "platform/render/QualityPreset.h"
@@ -39,7 +40,8 @@ void merge(const nlohmann::json& schema, const nlohmann::json& value, const std:
   for (auto it = value.begin(); it != value.end(); ++it) {
     std::string where = path + "." + it.key();
     if (!schema.contains(it.key())) {
-      engine::log::warning(label + ": " + where + ": unknown setting, kept for the platform modules");
+      engine::log::warning(label + ": " + engine::logText(where) +
+                           ": unknown setting, kept for the platform modules");
       extra[it.key()] = it.value();
       continue;
     }

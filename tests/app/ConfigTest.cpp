@@ -30,7 +30,7 @@ TEST(ConfigTest, PartialFileKeepsDefaultsAndUnknownKeysReachTheSettings) {
   EXPECT_EQ(c.windowWidth, 640);
   EXPECT_EQ(c.windowHeight, 720);
   EXPECT_EQ(c.font, "/game/assets/fonts/a.ttf");
-  EXPECT_TRUE(quiet.contains("my.json: $.audio: unknown setting"));
+  EXPECT_TRUE(quiet.contains("my.json: \"$.audio\": unknown setting"));
   engine::Settings s;
   c.publish(s);
   EXPECT_FLOAT_EQ(s.getFloat("audio.volume"), 0.5f);

@@ -1,6 +1,7 @@
 #include "platform/engine/Component.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
@@ -21,7 +22,7 @@ void Component::invoke(std::string_view method, float delaySeconds) {
   const MethodInfo* m = m_type ? m_type->findMethod(method) : nullptr;
   if (m == nullptr || m->takesInt) {
     log::error("invoke: " + (m_type ? m_type->name : std::string("component")) + " on '" + m_object->path() +
-               "' has no method '" + std::string(method) + "' without arguments");
+               "' has no method " + logText(method) + " without arguments");
     return;
   }
   World& w = world();

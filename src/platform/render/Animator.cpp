@@ -4,6 +4,7 @@
 
 #include "platform/engine/Fields.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/render/AnimationSet.h"
@@ -25,8 +26,8 @@ void Animator::bindParts() {
     const std::string& path = animations->parts()[i];
     Ref<Object> part = object().findChild(path);
     if (!part) {
-      log::warning("Animator on '" + object().path() + "': no part '" + path + "' for animation set '" +
-                   animations->name() + "'");
+      log::warning("Animator on '" + object().path() + "': no part " + logText(path) +
+                   " for animation set '" + animations->name() + "'");
       continue;
     }
     m_parts[i].object = part;
@@ -43,7 +44,7 @@ void Animator::Play(std::string_view stateName) {
   bindParts();
   const int index = animations ? animations->findState(stateName) : -1;
   if (index < 0) {
-    log::warning("Animator on '" + object().path() + "': no state '" + std::string(stateName) + "'" +
+    log::warning("Animator on '" + object().path() + "': no state " + logText(stateName) +
                  (animations ? " in animation set '" + animations->name() + "'" : " (no animation set)"));
     return;
   }

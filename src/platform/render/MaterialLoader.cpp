@@ -6,6 +6,7 @@
 
 #include "platform/engine/Fields.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Shader.h"
@@ -168,10 +169,10 @@ std::shared_ptr<Material> MaterialLoader::fromText(const std::string& name, cons
           throw BadValue("expected a whole number from 0 to 5000");
         m.setRenderQueue(value.get<int>());
       } else {
-        log::warning(label + ": $." + key + ": unknown key, ignored");
+        log::warning(label + ": " + logText("$." + key) + ": unknown key, ignored");
       }
     } catch (const BadValue& e) {
-      log::error(label + ": $." + key + ": " + e.what() + "; key ignored");
+      log::error(label + ": " + logText("$." + key) + ": " + e.what() + "; key ignored");
     }
   }
   return material;

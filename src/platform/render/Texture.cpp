@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/MipChain.h"
@@ -73,7 +74,7 @@ std::shared_ptr<Texture> Texture::findByName(const std::string& name) {
     if (!found) found = TextureGenerator::build(name);
   }
   if (!found) {
-    log::warning("no texture named '" + name + "' (looked in " +
+    log::warning("no texture named " + logText(name) + " (looked in " +
                  RenderAssets::label(RenderAssets::root() / "textures") +
                  " and the generated textures); drawing white instead");
     return white();

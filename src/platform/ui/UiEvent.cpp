@@ -1,6 +1,7 @@
 #include "platform/ui/UiEvent.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
@@ -41,7 +42,7 @@ void UiEvent::invoke(World& world) const {
     }
     const MethodInfo* m = c->type().findMethod(b.method);
     if (m == nullptr) {
-      log::error("UI event: " + b.component + " has no method '" + b.method + "'");
+      log::error("UI event: " + logText(b.component) + " has no method " + logText(b.method));
       continue;
     }
     int arg = b.arg.value_or(0);

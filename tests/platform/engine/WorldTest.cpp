@@ -161,7 +161,7 @@ TEST_F(WorldTest, UnknownMethodNamesAreLoggedNotRun) {
   load(R"([{"name": "A", "components": [{"type": "TestRecorder"}]}])");
   engine::log::Capture log;
   world.findPath("A")->getComponentPtr<Recorder>()->invoke("NoSuch", 0.f);
-  EXPECT_TRUE(log.contains("has no method 'NoSuch'"));
+  EXPECT_TRUE(log.contains("has no method \"NoSuch\""));
 }
 
 class Counter : public engine::Behaviour {

@@ -67,7 +67,8 @@ TEST_F(AnimatorTest, PlaySwitchesAtOnceAndANonLoopingStateHoldsItsLastKey) {
 
   animator->Play("dance");
   EXPECT_EQ(animator->currentState(), "drop");
-  EXPECT_TRUE(log.contains("warning: Animator on 'Figure': no state 'dance' in animation set 'test_clips'"));
+  EXPECT_TRUE(
+      log.contains("warning: Animator on 'Figure': no state \"dance\" in animation set 'test_clips'"));
 }
 
 TEST(AnimationSetErrors, NameTheFileAndWhatIsWrong) {

@@ -88,8 +88,8 @@ TEST_F(MaterialTest, BadValuesAreNamedAndTheRestOfTheFileLoads) {
   auto m = Material::findByName("bad_values");
   ASSERT_TRUE(m);
   for (const char* key : {"$.color", "$.textureScale", "$.floats", "$.blend"})
-    EXPECT_TRUE(log.contains(std::string("render/materials/bad_values.json: ") + key)) << key;
-  EXPECT_TRUE(log.contains("$.colour: unknown key"));
+    EXPECT_TRUE(log.contains(std::string("render/materials/bad_values.json: \"") + key + "\"")) << key;
+  EXPECT_TRUE(log.contains("\"$.colour\": unknown key"));
   EXPECT_EQ(m->getColor("_EmissionColor"), glm::vec4(1.f, 0.f, 0.f, 1.f)) << "good keys still load";
   EXPECT_EQ(m->color(), glm::vec4(1.f)) << "a bad colour leaves the default";
   EXPECT_EQ(m->blend(), engine::BlendMode::Opaque);
@@ -111,7 +111,7 @@ TEST_F(MaterialTest, BrokenFilesMissingShadersAndMissingTexturesDegradeVisibly) 
   auto noTexture = Material::findByName("missing_texture");
   ASSERT_TRUE(noTexture);
   EXPECT_EQ(noTexture->mainTexture(), Texture::white());
-  EXPECT_TRUE(log.contains("warning: no texture named 'no_such_texture'"));
+  EXPECT_TRUE(log.contains("warning: no texture named \"no_such_texture\""));
   EXPECT_EQ(engine::Shader::findByName("no_such_shader"), nullptr);
 }
 

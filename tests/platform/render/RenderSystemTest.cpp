@@ -274,7 +274,7 @@ TEST_F(RenderTest, ABrokenShaderIsReportedOnceAndDrawsMagenta) {
   EXPECT_EQ(p[0], 255);
   EXPECT_EQ(p[1], 0);
   EXPECT_EQ(p[2], 255);
-  EXPECT_TRUE(log.contains("no texture named 'no_such_texture'"));
+  EXPECT_TRUE(log.contains("no texture named \"no_such_texture\""));
 }
 
 TEST_F(RenderTest, ScreenshotsAndDebugLines) {
