@@ -1038,6 +1038,31 @@ def checkpoint_gate(name, x, z, yaw, road_w):
     ])
 
 
+DOOR_Z = 4.3  # the bus's front door, metres ahead of its origin
+
+
+def bus_stop_gate(name, path, x, z, yaw, side, wait, passengers):
+    """A bus stop on the route: a zone the bus stands in flush to the kerb
+    (its origin on the mark), the shelter beyond the kerb, and the passengers
+    who walk from it to the door once the bus stands, `wait` seconds in all."""
+    door = [side * (BUS_W / 2 + 0.9), 0, DOOR_Z]
+    riders = []
+    for k in range(passengers):
+        riders.append(prefab("templates/world/pedestrian.json", "Passenger%d" % k,
+                             pos=[side * (BUS_W / 2 + 3.0 + 0.4 * (k % 2)), 0, DOOR_Z - 1.5 - 1.2 * k],
+                             rot=[0, -90 * side, 0], active=False,
+                             overrides={"TraficAI.Points": path + "/Route", "TraficAI.wayPoints": 1}))
+    return obj(name, tag="checkpoint", pos=[x, 0, z], rot=[0, yaw, 0], active=False, comps=[
+        box_collider([BUS_W + 2.0, 3.0, BUS_LEN + 4.0], center=[0, 1.5, BUS_MID], trigger=True),
+        {"type": "CheckPointGate", "waitSeconds": wait, "boarders": [path + "/Passenger%d" % k for k in range(passengers)]},
+    ], children=[
+        flat("Mark", "bay_fill", [0, 0.05, BUS_MID], BUS_W + 0.8, BUS_LEN + 1.0),
+        prefab(PROPS + "bus_stop.json", "Shelter", pos=[side * (BUS_W / 2 + 4.6), 0, DOOR_Z - 2.0],
+               rot=[0, 0 if side < 0 else 180, 0]),
+        obj("Route", children=[obj("Door", pos=door)]),
+    ] + riders)
+
+
 def parking_point_template():
     """One bay of "TotalParkings", sized by its ParkingBay: child 0 the done
     marker with the finish zone (shown when the parking gauge fills), then
@@ -1180,7 +1205,15 @@ def read_plan_dict(plan, path="(plan)"):
     out["checkpoints"] = []
     for i, cp in enumerate(field("$", plan, "checkpoints", list, [], required=False)):
         where = "$.checkpoints[%d]" % i
-        out["checkpoints"].append((field(where, cp, "leg", int), field(where, cp, "at", num)))
+        kind = field(where, cp, "kind", str, "gate", required=False)
+        if kind == "stop":
+            out["checkpoints"].append(("stop", field(where, cp, "leg", int), field(where, cp, "at", num),
+                                       side(where, cp), field(where, cp, "wait", num, 5, required=False),
+                                       field(where, cp, "passengers", int, 3, required=False)))
+        elif kind == "gate":
+            out["checkpoints"].append((field(where, cp, "leg", int), field(where, cp, "at", num)))
+        else:
+            raise PlanError("%s: %s.kind: %s is not \"gate\" or \"stop\"" % (path, where, json.dumps(kind)))
     out["timeLimit"] = field("$", plan, "timeLimit", num, 0, required=False)
     life = field("$", plan, "life", dict)
     out["life"] = (field("$.life", life, "leg", int), field("$.life", life, "at", num))
@@ -1496,6 +1529,13 @@ def make_level(index, plan, kept=()):
     # ---- checkpoints: gates across the road, driven through in order ----
     checkpoints = []
     for n, cp in enumerate(plan.get("checkpoints", [])):
+        if cp[0] == "stop":
+            _, leg, s, side, wait, passengers = cp
+            check_on_leg(index, cp, legs, leg, s + BUS_FRONT)
+            x, z = leg_point(pts, heads, leg, s, side * (w / 2 - BUS_W / 2 - 0.4))
+            checkpoints.append(bus_stop_gate("BusStop%d" % n, "Level%02d/CheckPoints/BusStop%d" % (index + 1, n),
+                                             x, z, YAW[heads[leg]], side, wait, passengers))
+            continue
         leg, s = cp
         check_on_leg(index, ("checkpoint", leg, s), legs, leg, s)
         x, z = leg_point(pts, heads, leg, s)
@@ -1641,7 +1681,8 @@ def star_limits(index, plan):
     length = sum(l for _, l in plan["legs"])
     turns = len(plan["legs"]) - 1
     park = 25 if plan["lot"] in ("reverse", "parallel") else 15
-    t3 = 5 * math.ceil((length / 4.0 + 5 * turns + park) / 5)
+    stops = sum(cp[4] + 10 for cp in plan.get("checkpoints", []) if cp[0] == "stop")  # pull in, wait, pull out
+    t3 = 5 * math.ceil((length / 4.0 + 5 * turns + park + stops) / 5)
     # Never past a hard time limit: the level is lost there.
     limit = plan.get("timeLimit") or 2 * t3
     return {"type": "StarLimits",

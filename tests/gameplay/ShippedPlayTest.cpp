@@ -189,6 +189,37 @@ TEST_F(ShippedPlay, ACheckpointRouteOpensItsGatesInOrderAndTheBayOnlyAfterTheLas
   EXPECT_EQ(log.count("error:"), 0u);
 }
 
+TEST_F(ShippedPlay, AtABusStopPassengersBoardOnlyWhileTheBusStandsFlushAtTheMark) {
+  Prefs::setInt(keys::RateUS, 1);
+  play(1, 1);
+  const std::string stop = "Level02(Clone)/CheckPoints/BusStop0";
+  engine::Ref<engine::Object> mark = world->findPath(stop);
+  ASSERT_TRUE(mark);
+  EXPECT_TRUE(mark->activeSelf());
+  auto standAt = [&](float across) {
+    world->find("PlayerCar(Clone)")
+        ->getComponentPtr<vehicle::VehicleController>()
+        ->teleport(mark->transformPoint({across, 0.f, 0.f}), mark->rotation());
+  };
+  // Out in the road, 1.5 m off the kerb: nobody boards.
+  standAt(-1.5f);
+  seconds(8.f);
+  EXPECT_EQ(log.count("passengers boarding"), 0u);
+  EXPECT_TRUE(mark->activeSelf());
+  // Flush at the mark: they walk to the door, and after the wait the stop is done.
+  standAt(0.f);
+  seconds(1.f);
+  EXPECT_TRUE(log.contains("passengers boarding"));
+  EXPECT_TRUE(world->findPath(stop + "/Passenger0")->activeSelf());
+  seconds(5.f);
+  EXPECT_TRUE(log.contains("passengers aboard"));
+  EXPECT_FALSE(mark->activeSelf());
+  centreBusOn("Level02(Clone)/TotalParkings/ParkingPoint1");
+  seconds(6.f);
+  EXPECT_EQ(log.count("GameComple"), 1u);
+  EXPECT_EQ(log.count("error:"), 0u);
+}
+
 TEST_F(ShippedPlay, ARouteNotParkedWithinItsTimeLimitIsLost) {
   play(4, 1);
   seconds(121.f);
