@@ -145,6 +145,9 @@ bool Autopilot::plan(const Pose& from) {
     if (!whole.empty()) path->erase(path->begin());
     whole.insert(whole.end(), path->begin(), path->end());
     at = whole.back().pose;
+    m_planEnd = leg;
+    // Past a bus stop only once the passengers are aboard: the plan ends there.
+    if (m_map->stopAt(leg) != nullptr) break;
   }
   float length = 0.f, least = 1e9f;
   for (std::size_t i = 0; i < whole.size(); ++i) {
@@ -282,6 +285,17 @@ void Autopilot::update() {
                                 m_traffic.limit(m_tracker.run(), m_tracker.closestIndex(), m_map->bus()));
   const float ahead = std::min(clearWayAhead(pose, std::abs(speed)), waitAt + 2.f);
   autopilot::PathTracker::Command cmd = m_tracker.step(pose, speed, limit, m_map->bus().wheelbase, ahead, dt);
+  if (engine::Object* stop = m_map->stopAt(m_planEnd); stop != nullptr && cmd.finished) {
+    // At the stop: stand on the brake until it is passed, then on to the rest.
+    vehicle::VehicleInput hold;
+    hold.brake = 1.f;
+    controller->holdInput(hold, 0.25f);
+    if (!stop->activeInHierarchy()) {
+      m_leg = m_planEnd + 1;
+      m_hasPlan = false;
+    }
+    return;
+  }
 
   vehicle::VehicleInput in;
   in.gas = cmd.gas;

@@ -64,7 +64,8 @@ class Autopilot : public engine::Behaviour {
   autopilot::PathTracker m_tracker;
   autopilot::CrossingWatch m_crossings;
   autopilot::TrafficWatch m_traffic;
-  std::size_t m_leg = 0;  // the first route leg the current plan drives to
+  std::size_t m_leg = 0;      // the first route leg the current plan drives to
+  std::size_t m_planEnd = 0;  // the last route leg the current plan drives to
   bool m_hasPlan = false;
   bool m_completed = false;
   std::string m_problem;

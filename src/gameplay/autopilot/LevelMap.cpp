@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gameplay/CheckPointGate.h"
 #include "gameplay/SceneQueries.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
@@ -110,12 +111,17 @@ std::unique_ptr<LevelMap> LevelMap::read(engine::World& world, engine::Object& b
   }
   if (engine::Object* checkpoints = gameplay::findDescendant(*level, "CheckPoints"))
     for (std::size_t i = 0; i < checkpoints->childCount(); ++i) {
-      const engine::Object& cp = *checkpoints->childPtr(i);
+      engine::Object& cp = *checkpoints->childPtr(i);
       Goal g;
       g.exact = false;
       g.radius = 2.5f;
       g.axle = map->m_bus.axleFor({cp.position().x, cp.position().z}, headingOf(cp));
+      // A bus stop is stood at, square on its mark, until the passengers are aboard.
+      const auto* gate = cp.getComponentPtr<CheckPointGate>();
+      const bool stop = gate != nullptr && gate->waitSeconds > 0.f;
+      if (stop) g.exact = true;
       map->m_route.push_back(g);
+      map->m_stops.emplace_back(stop ? &cp : nullptr);
     }
   const engine::Object* bay = nullptr;
   for (std::size_t i = 0; i < bays->childCount(); ++i)
@@ -127,6 +133,7 @@ std::unique_ptr<LevelMap> LevelMap::read(engine::World& world, engine::Object& b
   // Parked, the body's centre is on the bay's centre, facing the bay's way.
   map->m_route.push_back(
       {map->m_bus.axleFor({bay->position().x, bay->position().z}, headingOf(*bay)), true, 0.f});
+  map->m_stops.emplace_back(nullptr);
 
   // Everything solid the bus could hit, and the fail zones.
   std::vector<Shape> shapes;

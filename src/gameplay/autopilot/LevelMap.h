@@ -33,6 +33,11 @@ class LevelMap {
   const BusFootprint& bus() const { return m_bus; }
   // The legs to drive, in order: checkpoints, then the bay (the last, exact).
   const std::vector<Goal>& route() const { return m_route; }
+  // The bus stop a leg of the route ends at (a checkpoint the bus must stand
+  // at until it hides, see CheckPointGate), or null.
+  engine::Object* stopAt(std::size_t leg) const {
+    return leg < m_stops.size() ? m_stops[leg].get() : nullptr;
+  }
   // The rear-axle pose of the bus as it stands now.
   Pose busPose(const engine::Object& bus) const;
   // Grid cells are this big, metres.
@@ -43,6 +48,7 @@ class LevelMap {
   float m_axleZ = -3.f;  // the rear axle, in the bus's own Z
   std::unique_ptr<OccupancyGrid> m_grid;
   std::vector<Goal> m_route;
+  std::vector<engine::Ref<engine::Object>> m_stops;  // by route leg
 };
 
 // The ground-plane heading of an object's forward axis.
