@@ -33,22 +33,30 @@ cmake --build "$fuzz" -j "$jobs"
 
 # Sanitizers: the test program and the game, no benchmarks. A sanitizer build
 # takes about twice as long as the normal one, so on a machine with fewer than
-# four cores it runs only when asked (BUSGAME_SANITIZE_TESTS=1); =0 skips it.
+# four cores only the game is built with them, for the monkey soak (random
+# hands on every screen, Soak.Monkey); BUSGAME_SANITIZE_TESTS=1 runs the whole
+# suite there too, =0 skips the sanitizer pass.
 want="${BUSGAME_SANITIZE_TESTS:-auto}"
 if [ "$want" = "auto" ]; then
-  if [ "$jobs" -ge 4 ]; then want=1; else want=0; fi
+  if [ "$jobs" -ge 4 ]; then want=1; else want=soak; fi
 fi
-if [ "$want" != "1" ]; then
-  echo "Sanitizer pass skipped on this ${jobs}-core machine (BUSGAME_SANITIZE_TESTS=1 runs it)."
+if [ "$want" = "0" ]; then
+  echo "Sanitizer pass skipped (BUSGAME_SANITIZE_TESTS=0)."
   exit 0
 fi
 san="$root/build-sanitize"
 cmake -S "$root" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1" \
   -DBUSGAME_SANITIZE=ON -DBUSGAME_BENCH=OFF -DBUSGAME_WERROR=ON >/dev/null
-cmake --build "$san" -j "$jobs" --target busgame_tests busgame
 # Leak checks are off: Mesa's GL driver leaks a few bytes whenever a context
 # is destroyed, from code loaded at run time that leak reports cannot name (so
 # no suppression can single it out). Memory errors and undefined behaviour
 # still stop the run.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-(cd "$san" && ctest --output-on-failure -j "$jobs" --timeout 600)
+if [ "$want" = "1" ]; then
+  cmake --build "$san" -j "$jobs" --target busgame_tests busgame
+  (cd "$san" && ctest --output-on-failure -j "$jobs" --timeout 600)
+else
+  echo "On this ${jobs}-core machine the sanitizer pass runs the monkey soak only (BUSGAME_SANITIZE_TESTS=1 runs every test)."
+  cmake --build "$san" -j "$jobs" --target busgame
+  (cd "$san" && ctest --output-on-failure -R '^Soak\.' --timeout 600)
+fi

@@ -18,5 +18,7 @@ void addVehicleCommands(ScriptRunner& runner);
 void addAdsCommands(ScriptRunner& runner);
 // autopilot.
 void addAutopilotCommands(ScriptRunner& runner);
+// monkey, memory-mark, expect-memory-growth.
+void addSoakCommands(ScriptRunner& runner);
 
 }  // namespace app

@@ -173,6 +173,7 @@ ScriptRunner::ScriptRunner(engine::World& world) : m_world(world) {
   addAdsCommands(*this);
   addVehicleCommands(*this);
   addAutopilotCommands(*this);
+  addSoakCommands(*this);
   for (const auto& [name, command] : globalCommands()) m_commands[name] = command;
   m_logStart = engine::log::historyStart() + engine::log::history().size();
 }
