@@ -298,7 +298,9 @@ void runChain(int chain, int kills, unsigned seed, ChainResult* result) {
     if (!problems.empty()) problems = "the game complained about its stores:\n" + problems;
     Stores actual = readStores(data, scratch, &problems);
     const int unreported = compare(expected, actual, &problems);
-    for (const auto& e : fs::directory_iterator(data))
+    // A kill in the first instant may come before the data folder exists.
+    std::error_code none;
+    for (const auto& e : fs::directory_iterator(data, none))
       if (e.path().filename().string().find(".corrupt-") != std::string::npos)
         problems += "a store was set aside: " + e.path().filename().string() + "\n";
     if (!problems.empty()) {
