@@ -30,11 +30,16 @@ constexpr float kStuckSeconds = 4.f;
 // Parked on the plan's end, the gauge must start filling within this long.
 constexpr float kParkSeconds = 4.f;
 constexpr int kMaxFailedPlans = 4;
+// Traffic this near that stands this long is not going to move for the bus.
+constexpr float kBlockedRange = 10.f;
+constexpr float kBlockedSeconds = 8.f;
 
-bool isTraffic(const engine::Object* o) {
+// The traffic object (a car, a walker) an object belongs to, or null.
+engine::Object* trafficOf(engine::Object* o) {
+  engine::Object* found = nullptr;
   for (; o != nullptr; o = o->parent().get())
-    if (o->compareTag("traffic")) return true;
-  return false;
+    if (o->compareTag("traffic")) found = o;
+  return found;
 }
 
 }  // namespace
@@ -202,10 +207,15 @@ float Autopilot::clearWayAhead(const Pose& axle, float speed) {
       const float len = glm::length(d);
       if (len < 0.5f) continue;
       engine::RaycastHit hit;
-      if (physics->raycast(from, d, hit, len) && isTraffic(hit.object.get())) {
-        nearest = std::min(nearest, travelled - len + hit.distance);
-        break;
-      }
+      if (physics->raycast(from, d, hit, len))
+        if (engine::Object* traffic = trafficOf(hit.object.get())) {
+          const float at = travelled - len + hit.distance;
+          if (at < nearest) {
+            nearest = at;
+            m_blocker = engine::Ref<engine::Object>(traffic);
+          }
+          break;
+        }
       from = to;
     }
   }
@@ -270,6 +280,12 @@ void Autopilot::update() {
     m_retryIn -= dt;
     if (m_retryIn > 0.f) return;
     if (!plan(pose)) {
+      if (m_mapHoldsTraffic) {
+        // No way round the traffic: forget it and wait for it to move.
+        m_map.reset();
+        m_mapHoldsTraffic = false;
+        return;
+      }
       if (++m_failedPlans >= kMaxFailedPlans) giveUp("no way through the level");
       m_retryIn = 1.f;
       return;
@@ -283,7 +299,9 @@ void Autopilot::update() {
   // The tracker keeps 2 m short of what it is told is ahead.
   const float waitAt = std::min(m_crossings.limit(m_tracker.run(), m_tracker.closestIndex(), m_map->bus()),
                                 m_traffic.limit(m_tracker.run(), m_tracker.closestIndex(), m_map->bus()));
-  const float ahead = std::min(clearWayAhead(pose, std::abs(speed)), waitAt + 2.f);
+  const float sensed = clearWayAhead(pose, std::abs(speed));
+  const float ahead = std::min(sensed, waitAt + 2.f);
+  waitForTraffic(sensed, speed, dt);
   autopilot::PathTracker::Command cmd = m_tracker.step(pose, speed, limit, m_map->bus().wheelbase, ahead, dt);
   if (engine::Object* stop = m_map->stopAt(m_planEnd); stop != nullptr && cmd.finished) {
     // At the stop: stand on the brake until it is passed, then on to the rest.
@@ -325,6 +343,25 @@ void Autopilot::update() {
     engine::log::info(buf);
     m_hasPlan = false;
   }
+}
+
+// Traffic that stands in the way for long waits for the bus itself (a car
+// halted by the bus in its sensor): the bus goes round it.
+void Autopilot::waitForTraffic(float sensed, float speed, float dt) {
+  engine::Object* blocker = m_blocker.get();
+  const bool waiting = blocker != nullptr && sensed < kBlockedRange && std::abs(speed) < 0.2f;
+  if (!waiting || glm::distance(blocker->position(), m_blockerAt) > 0.5f) {
+    m_blockedSeconds = 0.f;
+    if (blocker != nullptr) m_blockerAt = blocker->position();
+    return;
+  }
+  m_blockedSeconds += dt;
+  if (m_blockedSeconds < kBlockedSeconds) return;
+  engine::log::info("autopilot: planning round " + blocker->path() + ", which stands in the way");
+  m_map->addObstacle(*blocker);
+  m_mapHoldsTraffic = true;
+  m_blockedSeconds = 0.f;
+  m_hasPlan = false;
 }
 
 namespace autopilot {

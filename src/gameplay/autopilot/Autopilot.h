@@ -24,6 +24,8 @@
 #include "gameplay/autopilot/PathTracker.h"
 #include "gameplay/autopilot/TrafficWatch.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Object.h"
 
 namespace vehicle {
 class VehicleController;
@@ -58,6 +60,7 @@ class Autopilot : public engine::Behaviour {
   std::optional<autopilot::Path> planLeg(const autopilot::Pose& from, const autopilot::Goal& goal);
   float clearWayAhead(const autopilot::Pose& axle, float speed);
   void changeGear(vehicle::VehicleController& c, int direction);
+  void waitForTraffic(float sensed, float speed, float dt);
   void giveUp(const std::string& why);
 
   std::unique_ptr<autopilot::LevelMap> m_map;
@@ -80,6 +83,12 @@ class Autopilot : public engine::Behaviour {
   float m_parkedSeconds = 0.f;
   float m_retryIn = 0.f;
   float m_gearWait = 0.f;
+  // Traffic standing in the way: what it is, since when, and whether the
+  // map holds it as an obstacle (then a failed plan reads the level afresh).
+  engine::Ref<engine::Object> m_blocker;
+  glm::vec3 m_blockerAt{0.f};
+  float m_blockedSeconds = 0.f;
+  bool m_mapHoldsTraffic = false;
   autopilot::Path m_planned;
   std::vector<glm::vec2> m_driven;
   autopilot::Pose m_lastPose;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "gameplay/CheckPointGate.h"
 #include "gameplay/SceneQueries.h"
@@ -66,6 +67,19 @@ std::optional<Shape> shapeOf(const engine::Object& o, const engine::Collider& c)
 float headingOf(const engine::Object& o) {
   const glm::vec3 f = o.forward();
   return std::atan2(f.z, f.x);
+}
+
+void LevelMap::addObstacle(const engine::Object& object) {
+  std::function<void(const engine::Object&)> walk = [&](const engine::Object& o) {
+    for (const auto& component : o.components()) {
+      auto* c = dynamic_cast<const engine::Collider*>(component.get());
+      if (c == nullptr || c->isTrigger) continue;
+      if (auto s = shapeOf(o, *c)) m_grid->addBox(s->centre, s->halfX, s->halfZ);
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.childPtr(i));
+  };
+  walk(object);
+  m_grid->finish();
 }
 
 Pose LevelMap::busPose(const engine::Object& bus) const {

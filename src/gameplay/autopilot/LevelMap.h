@@ -38,6 +38,9 @@ class LevelMap {
   engine::Object* stopAt(std::size_t leg) const {
     return leg < m_stops.size() ? m_stops[leg].get() : nullptr;
   }
+  // Counts what stands in `object` (its solid colliders and its children's)
+  // as taken from now on: a halted car the bus must go round.
+  void addObstacle(const engine::Object& object);
   // The rear-axle pose of the bus as it stands now.
   Pose busPose(const engine::Object& bus) const;
   // Grid cells are this big, metres.

@@ -23,26 +23,23 @@
 #include <string>
 
 #include "TempDir.h"
-#include "app/Config.h"
-#include "app/Systems.h"
 #include "gameplay/CP.h"
 #include "gameplay/LevelScore.h"
 #include "gameplay/autopilot/Autopilot.h"
+#include "gameplay/autopilot/AutopilotTestKit.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
 #include "state/Keys.h"
 
 namespace {
 
+using autopilottest::kFrame;
+
 constexpr int kLevels = 30;
 // A level without a time of its own gets this long.
 constexpr double kDefaultTimeLimit = 240.0;
-constexpr float kFrame = 1.f / 60.f;
 
-std::string assets() { return std::string(BUSGAME_SOURCE_DIR) + "/assets"; }
 std::string tablePath() {
   return std::string(BUSGAME_TEST_DIR) + "/gameplay/autopilot/autopilot_levels.json";
 }
@@ -103,17 +100,7 @@ TEST_P(AutopilotLevels, WinsByParkingFromAFreshInstall) {
   testtmp::TempDir data("autopilot");
   engine::log::Capture log{true};
   ASSERT_TRUE(engine::Prefs::open(data.path()));
-  engine::Prefs::setInt(keys::CurrentLevel, index);
-  engine::Random::seed(std::uint64_t(7919 * (index + 1)));
-  app::Config config = app::Config::load(assets() + "/config/default.json", assets());
-  config.publish(engine::Settings::instance());
-  engine::World::Settings ws;
-  ws.assetRoot = assets();
-  auto world = std::make_unique<engine::World>(ws);
-  world->setBuildList(engine::BuildList::load(assets() + "/build_list.json"));
-  app::installSystems(*world, config, true);
-  world->loadSceneNow("GamePlay");
-  world->step(kFrame);
+  auto world = autopilottest::playLevel(index, std::uint64_t(7919 * (index + 1)));
 
   Autopilot* pilot = autopilot::engage(*world);
   ASSERT_NE(pilot, nullptr) << "no bus in level " << index + 1;
