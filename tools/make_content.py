@@ -1862,6 +1862,10 @@ def hud():
         ui("R", anchor=(1, 0.5), pos=(60, 0), size=(76, 76), active=False, comps=[image("circle_red", ray=False)],
            children=[ui("Letter", size=(60, 60), comps=[text("R", 40)])]),
     ]))
+    # 6b. A checkpoint route's gates passed and time left (CP shows it on such levels).
+    kids.append(ui("RouteStatus", anchor=(0.5, 1), pos=(0, -150), size=(620, 56), active=False,
+                   comps=[image("rounded_white", color="#0f1a2bb3", ray=False)], children=[
+        label("Label", "GATES 0 / 0   TIME 0:00", size=(600, 50), font=32, color="#ffd23f")]))
     # 7. Tutorial: a small card that leaves the road in view; its button runs
     # the hints and puts the card away; after the hints have run twice the
     # card no longer shows.

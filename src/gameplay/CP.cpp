@@ -1,10 +1,16 @@
 #include "gameplay/CP.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "gameplay/GameplayTypes.h"
 #include "gameplay/Player.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Text.h"
 
 engine::Ref<CP> CP::Instantce;
 
@@ -12,6 +18,27 @@ void CP::start() {
   CheckPointLogic();
   totalCP = static_cast<int>(CheckPoints->childCount());
   Instantce = engine::Ref<CP>(this);
+  m_statusPanel = world().findPath("Canvas/RouteStatus");
+  if (m_statusPanel) m_statusPanel->setActive(totalCP > 0 || timeLimit > 0.f);
+  showStatus();
+}
+
+void CP::showStatus() {
+  if (!m_statusPanel || !m_statusPanel->activeSelf()) return;
+  const int left =
+      timeLimit > 0.f
+          ? std::max(0, static_cast<int>(std::ceil(timeLimit - world().time().timeSinceLevelLoad)))
+          : -1;
+  if (left == m_shownSeconds && left != -1) return;
+  m_shownSeconds = left;
+  std::string line;
+  if (totalCP > 0) line = "GATES " + std::to_string(passed) + " / " + std::to_string(totalCP);
+  if (left >= 0) {
+    char clock[24];
+    std::snprintf(clock, sizeof clock, "TIME %d:%02d", left / 60, left % 60);
+    line += (line.empty() ? "" : "   ") + std::string(clock);
+  }
+  if (auto* text = m_statusPanel->getComponentInChildren<engine::Text>()) text->setText(line);
 }
 
 void CP::Passed(engine::Object& gate) {
@@ -19,11 +46,14 @@ void CP::Passed(engine::Object& gate) {
   gate.setActive(false);
   ++passed;
   engine::log::info("checkpoint " + std::to_string(passed) + " of " + std::to_string(totalCP));
+  m_shownSeconds = -2;  // show the new count at once
+  showStatus();
   const std::size_t next = gate.siblingIndex() + 1;
   if (next < CheckPoints->childCount()) CheckPoints->child(next)->setActive(true);
 }
 
 void CP::update() {
+  showStatus();
   if (timeLimit <= 0.f || timeUp || world().time().timeSinceLevelLoad < timeLimit) return;
   timeUp = true;
   if (Player* bus = world().findComponent<Player>()) bus->TimeUp();

@@ -6,6 +6,8 @@
 // (`CheckPointGate`) shown one at a time; driving through one opens the
 // next, and the bay fills its gauge only once the last is passed. With a
 // `timeLimit`, the level is lost when the time runs out before the park.
+// On such a level the HUD's "RouteStatus" shows the gates passed and the time
+// left.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -31,7 +33,11 @@ class CP : public engine::Behaviour {
   int checkpointsPassed() const { return passed; }
 
  private:
+  void showStatus();
+
   bool check = false;
   int passed = 0;
   bool timeUp = false;
+  engine::Ref<engine::Object> m_statusPanel;
+  int m_shownSeconds = -1;
 };

@@ -21,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/OnScreenInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
@@ -212,6 +213,9 @@ void Player::TimeUp() {
   GameOver = true;
   stopParking();
   engine::log::info("time up");
+  if (engine::Ref<engine::Object> why = world().findPath("Canvas/GameOver/Card/Why"))
+    if (auto* text = why->getComponentPtr<engine::Text>())
+      text->setText("Out of time! Park before the clock runs out.");
   freeze(true);
   setControllable(false);
   invoke("GameOverPanel", 1.f);

@@ -105,6 +105,7 @@ TEST_F(ShippedPlay, ParkingInABayIsOneCompletionAndRestartReplaysTheLevelWon) {
   EXPECT_TRUE(GamePlay::GP->GameComplete->activeSelf());
   EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 1) << "the win moves the player on";
   EXPECT_EQ(Prefs::getInt(keys::LockLevels), 1);
+  EXPECT_FALSE(world->findPath("Canvas/RouteStatus")->activeSelf()) << "no route to show on level 1";
 
   GamePlay::GP->Restartbtn();
   world->step(1.f / 60);
@@ -165,6 +166,11 @@ TEST_F(ShippedPlay, ACheckpointRouteOpensItsGatesInOrderAndTheBayOnlyAfterTheLas
   auto gate = [&](int n) { return world->findPath(level + "CheckPoints/CheckPoint" + std::to_string(n)); };
   EXPECT_TRUE(gate(0)->activeSelf());
   EXPECT_FALSE(gate(1)->activeSelf());
+  auto status = [&] {
+    return world->findPath("Canvas/RouteStatus/Label")->getComponentPtr<engine::Text>()->text();
+  };
+  EXPECT_TRUE(world->findPath("Canvas/RouteStatus")->activeSelf());
+  EXPECT_EQ(status(), "GATES 0 / 3   TIME 2:00");
   // Straight to the bay: the gauge waits for the route.
   centreBusOn(level + "TotalParkings/ParkingPoint1");
   seconds(3.f);
@@ -182,6 +188,7 @@ TEST_F(ShippedPlay, ACheckpointRouteOpensItsGatesInOrderAndTheBayOnlyAfterTheLas
     }
   }
   EXPECT_TRUE(log.contains("checkpoint 3 of 3"));
+  EXPECT_EQ(status().rfind("GATES 3 / 3   TIME 1:", 0), 0u) << status();
   centreBusOn(level + "TotalParkings/ParkingPoint1");
   seconds(6.f);
   EXPECT_EQ(log.count("GameComple"), 1u);
@@ -225,6 +232,11 @@ TEST_F(ShippedPlay, ARouteNotParkedWithinItsTimeLimitIsLost) {
   seconds(121.f);
   EXPECT_TRUE(log.contains("time up"));
   EXPECT_TRUE(GamePlay::GP->GameOver->activeSelf());
+  EXPECT_EQ(world->findPath("Canvas/GameOver/Card/Why")
+                ->getComponentPtr<engine::Text>()
+                ->text()
+                .rfind("Out of time", 0),
+            0u);
   EXPECT_FALSE(GamePlay::GP->GameComplete->activeSelf());
 }
 
