@@ -11,8 +11,12 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Image.h"
 #include "state/Keys.h"
+#include "state/Ranges.h"
 
-void QualitySetting::start() { showChoice(engine::Prefs::getInt(keys::QualityLevel) - 1); }
+// A stored level outside 1..3 (a damaged store) lights no button.
+void QualitySetting::start() {
+  showChoice(keys::addSaturating(engine::Prefs::getInt(keys::QualityLevel), -1));
+}
 
 void QualitySetting::SetQuality(int level) {
   const auto& presets = engine::QualityPreset::all();
