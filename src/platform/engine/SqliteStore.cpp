@@ -255,7 +255,9 @@ std::string indexHeaderProblem(const fs::path& shm) {
 }
 
 // Whether another process holds a lock on the given bytes of the file (SQLite's locks are POSIX record
-// locks: a running copy holds the index's and the store's while it has them open).
+// locks: a running copy holds the index's and the store's while it has them open). Closing the descriptor
+// drops every lock this process holds on the file, so it is asked only while the process has no
+// connection to it (the store is closed before it opens again).
 bool lockedByAnother(const fs::path& file, off_t start, off_t length) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -584,8 +586,12 @@ void SqliteStore::setOrphansAside() {
 }
 
 bool SqliteStore::copyReadsWell(const char* companion) const {
+  // Only after a kill or a crash is there a companion to try; a store too large to copy quickly at start-up
+  // (the analytics of years) is given the benefit, as when there is no scratch folder.
+  constexpr std::uintmax_t kLargestTried = std::uintmax_t{64} << 20;
+  if (sizeOf(m_file) > kLargestTried) return true;
   ScratchFolder scratch;
-  if (scratch.path().empty()) return true;  // no way to try: the companion is given the benefit
+  if (scratch.path().empty()) return true;
   std::error_code ec;
   const fs::path copy = scratch.path() / m_schema.fileName;
   fs::copy_file(m_file, copy, ec);
