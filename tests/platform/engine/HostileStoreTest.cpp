@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,11 +114,18 @@ int storedInt(const fs::path& file, const std::string& name) {
   return value;
 }
 
-// Every file under `dir` by content, so a file moved aside is still found.
+// Every file under `dir` by content, so a file moved aside is still found. SQLite's own index of a log
+// (a -shm that starts with the index version) is left out: SQLite rewrites it whenever it opens the store.
 std::multiset<std::string> contents(const fs::path& dir) {
   std::multiset<std::string> all;
-  for (const auto& entry : fs::recursive_directory_iterator(dir))
-    if (entry.is_regular_file()) all.insert(readBytes(entry.path()));
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::string bytes = readBytes(entry.path());
+    std::uint32_t version = 0;
+    if (bytes.size() >= 4) std::memcpy(&version, bytes.data(), 4);
+    if (entry.path().filename().string().ends_with("-shm") && version == 3007000) continue;
+    all.insert(std::move(bytes));
+  }
   return all;
 }
 
@@ -429,6 +438,28 @@ std::vector<HostileCase> cases() {
          setup->says = "more than the 512 SQLite can open";
        }},
   };
+  // A damaged store with the log a kill left: rows only in the log are carried too.
+  all.push_back(
+      {"DamagedStoreWithItsLog", [](const fs::path&, Folder* setup) {
+         const fs::path file = setup->dataDir / "prefs.sqlite3";
+         makeStore(setup->dataDir);
+         int root = 0;
+         const int firstLeaf = pageOfEachRow(file, &root).at(key(0));
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+         for (int i = kRows; i < kRows + 10; ++i)
+           sqlite3_exec(
+               db, ("INSERT INTO prefs VALUES ('" + key(i) + "', 'int', " + std::to_string(i) + ")").c_str(),
+               nullptr, nullptr, nullptr);
+         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+         sqlite3_close(db);
+         std::string bytes = readBytes(file);
+         bytes[std::size_t(firstLeaf - 1) * 4096] ^= static_cast<char>(0x80);
+         writeBytes(file, bytes);
+         setup->readable = allRows();
+         for (int i = kRows; i < kRows + 10; ++i) setup->readable[key(i)] = i;
+         setup->says = "and carried the 410 rows";
+       }});
   // One bit flipped: in the file header, in the first leaf's page type and first cell pointer, and in the
   // table's root page.
   all.push_back(flip("FlipInTheFileHeader", 1, 16, 0));
