@@ -243,14 +243,19 @@ std::string journalHeaderProblem(const fs::path& journal, std::uint32_t pageSize
   return {};
 }
 
-// Why a -shm cannot be SQLite's index of this store's log: its header is two equal copies of a block
-// that starts with the index version.
+// Why a -shm cannot be SQLite's index of this store's log: neither copy of its header starts with the
+// index version. SQLite writes the second copy, then the first, at every commit, and fills a new index
+// with zeros before its first header; so a kill can leave the copies different, or the header all zero,
+// and such an index is SQLite's own (it rebuilds it from the log).
 std::string indexHeaderProblem(const fs::path& shm) {
   const std::string h = head(shm, 96);
-  std::uint32_t version = 0;
-  if (h.size() == 96) std::memcpy(&version, h.data(), 4);
-  if (h.size() < 96 || version != 3007000 || h.compare(0, 48, h, 48, 48) != 0)
-    return "it is not an SQLite log index";
+  if (h.find_first_not_of('\0') == std::string::npos) return {};
+  auto versionAt = [&h](std::size_t at) {
+    std::uint32_t version = 0;
+    if (h.size() >= at + 4) std::memcpy(&version, h.data() + at, 4);
+    return version;
+  };
+  if (versionAt(0) != 3007000 && versionAt(48) != 3007000) return "it is not an SQLite log index";
   return {};
 }
 

@@ -473,6 +473,34 @@ std::vector<HostileCase> cases() {
   return all;
 }
 
+// What a kill leaves of SQLite's own index is no foreign file: zeros before the first header is
+// written, or the second copy of the header written and the first not yet. The game says nothing, keeps
+// every row and saves (SQLite rebuilds the index from the log, so the file itself is not kept).
+TEST(StoreIndexLeftByAKill, IsTheStoresOwnAndRaisesNoLine) {
+  std::string unwritten(32768, '\0');
+  std::string halfWritten = unwritten;
+  const std::uint32_t version = 3007000;
+  std::memcpy(halfWritten.data() + 48, &version, sizeof version);
+  halfWritten[48 + 12] = 1;  // the header's "initialised" flag
+  for (const std::string* index : {&unwritten, &halfWritten}) {
+    SCOPED_TRACE(index == &unwritten ? "unwritten" : "half written");
+    testtmp::TempDir tmp("kill-index");
+    const fs::path data = tmp / "data";
+    {
+      engine::log::Capture quiet;
+      makeStore(data);
+    }
+    writeBytes(data / "prefs.sqlite3-shm", *index);
+    const GameRun run = runGame(data, tmp / "err.txt", {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.storeLines.empty()) << run.storeLines.front();
+    const std::map<std::string, int> held = keyRows(data / "prefs.sqlite3");
+    for (const auto& [name, value] : allRows())
+      EXPECT_TRUE(held.contains(name) && held.at(name) == value) << name;
+    EXPECT_EQ(storedInt(data / "prefs.sqlite3", "GameStart"), 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(, HostileStore, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return info.param.name; });
 
