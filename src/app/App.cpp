@@ -378,7 +378,8 @@ int App::loop() {
     }
     toolKeys();
     // Each level's new bus gets the autopilot before its first drive.
-    if (m_cl.autoplay && m_world->find("PlayerCar(Clone)")) autopilot::engage(*m_world);
+    if (m_cl.autoplay && m_world->find("PlayerCar(Clone)"))
+      if (Autopilot* pilot = autopilot::engage(*m_world)) pilot->planInBackground = !m_cl.headless;
     try {
       m_world->step(dt);
     } catch (const engine::DataError& e) {

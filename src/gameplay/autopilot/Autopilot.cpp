@@ -1,8 +1,10 @@
 #include "gameplay/autopilot/Autopilot.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 
 #include "gameplay/CP.h"
 #include "gameplay/DashboardGearKiv.h"
@@ -101,21 +103,20 @@ float weightedLength(const autopilot::Path& path) {
   return sum;
 }
 
-}  // namespace
-
-std::optional<autopilot::Path> Autopilot::planLeg(const Pose& from, const autopilot::Goal& goal) {
+std::optional<autopilot::Path> planLeg(const autopilot::LevelMap& map, const Pose& from,
+                                       const autopilot::Goal& goal) {
   using namespace autopilot;
   for (float room : kRooms) {
     PathPlanner::Settings settings;
     settings.minClearance = room;
-    PathPlanner planner(m_map->grid(), m_map->bus(), settings);
+    PathPlanner planner(map.grid(), map.bus(), settings);
     std::optional<Path> best;
     if (goal.exact) {
       // Into the bay nose first or tail first, whichever way is open and shorter.
       for (float approach : kApproaches) {
         for (int entry : {1, -1}) {
           const Pose before = advance(goal.axle, 0.f, -float(entry) * approach);
-          auto last = straight(*m_map, before, entry, approach, room);
+          auto last = straight(map, before, entry, approach, room);
           if (!last) continue;
           auto path = planner.plan(from, {before, true, 0.f});
           if (!path) continue;
@@ -130,38 +131,71 @@ std::optional<autopilot::Path> Autopilot::planLeg(const Pose& from, const autopi
   return std::nullopt;
 }
 
-bool Autopilot::plan(const Pose& from) {
+// The whole plan from `from` through the route's legs from `firstLeg` on, up
+// to the first bus stop (the rest once the passengers are aboard). Reads only
+// the map, so it may run on a worker while the map stands still.
+autopilot::PlanResult computePlan(const autopilot::LevelMap& map, Pose from, std::size_t firstLeg) {
   using namespace autopilot;
-  const auto& route = m_map->route();
-  // Checkpoints already driven through stay behind.
-  if (CP* cp = CP::Instantce.get())
-    m_leg = std::min(std::size_t(std::max(0, cp->checkpointsPassed())), route.size() - 1);
+  const auto started = std::chrono::steady_clock::now();
+  PlanResult result;
+  const auto& route = map.route();
   Path whole;
   Pose at = from;
-  int reversals = 0;
-  for (std::size_t leg = m_leg; leg < route.size(); ++leg) {
-    auto path = planLeg(at, route[leg]);
+  for (std::size_t leg = firstLeg; leg < route.size(); ++leg) {
+    auto path = planLeg(map, at, route[leg]);
     if (!path) {
-      char buf[160];
-      std::snprintf(buf, sizeof buf, "autopilot: no way found to leg %zu of %zu", leg + 1, route.size());
-      engine::log::info(buf);
-      return false;
+      result.failedLeg = leg;
+      return result;
     }
     if (!whole.empty()) path->erase(path->begin());
     whole.insert(whole.end(), path->begin(), path->end());
     at = whole.back().pose;
-    m_planEnd = leg;
+    result.planEnd = leg;
     // Past a bus stop only once the passengers are aboard: the plan ends there.
-    if (m_map->stopAt(leg) != nullptr) break;
+    if (map.stopAt(leg) != nullptr) break;
   }
+  for (auto& p : whole) p.room = map.bus().clearance(map.grid(), p.pose, -1.f, 1e9f);
+  result.path = std::move(whole);
+  result.milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  return result;
+}
+
+}  // namespace
+
+void Autopilot::startPlan(const Pose& from) {
+  const auto& route = m_map->route();
+  // Checkpoints already driven through stay behind.
+  if (CP* cp = CP::Instantce.get())
+    m_leg = std::min(std::size_t(std::max(0, cp->checkpointsPassed())), route.size() - 1);
+  // In a window the search runs beside the frames, so the picture never
+  // stops; headless runs plan at once, so a run replays to the frame.
+  const autopilot::LevelMap* map = m_map.get();
+  const std::size_t first = m_leg;
+  m_pending = std::async(planInBackground ? std::launch::async : std::launch::deferred,
+                         [map, from, first] { return computePlan(*map, from, first); });
+}
+
+bool Autopilot::takePlan(autopilot::PlanResult result) {
+  using namespace autopilot;
+  const auto& route = m_map->route();
+  char buf[160];
+  if (!result.path) {
+    std::snprintf(buf, sizeof buf, "autopilot: no way found to leg %zu of %zu", result.failedLeg + 1,
+                  route.size());
+    engine::log::info(buf);
+    return false;
+  }
+  const Path& whole = *result.path;
   float length = 0.f, least = 1e9f;
+  int reversals = 0;
   for (std::size_t i = 0; i < whole.size(); ++i) {
-    whole[i].room = m_map->bus().clearance(m_map->grid(), whole[i].pose, -1.f, 1e9f);
     least = std::min(least, whole[i].room);
     if (i == 0) continue;
     length += glm::distance(whole[i - 1].pose.position(), whole[i].pose.position());
     if (whole[i].direction != whole[i - 1].direction) ++reversals;
   }
+  m_planEnd = result.planEnd;
   m_tracker.setPath(whole);
   m_planned = whole;
   m_hasPlan = true;
@@ -170,9 +204,8 @@ bool Autopilot::plan(const Pose& from) {
     m_plannedLength = length;
     m_reversals = reversals;
   }
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "autopilot: plan %d, %.1f m with %d reversals, least room %.2f m", m_plans,
-                double(length), reversals, double(least));
+  std::snprintf(buf, sizeof buf, "autopilot: plan %d, %.1f m with %d reversals, least room %.2f m, %.0f ms",
+                m_plans, double(length), reversals, double(least), result.milliseconds);
   engine::log::info(buf);
   return true;
 }
@@ -277,9 +310,19 @@ void Autopilot::update() {
   if (!controller->controllable || !controller->ready()) return;
 
   if (!m_hasPlan) {
-    m_retryIn -= dt;
-    if (m_retryIn > 0.f) return;
-    if (!plan(pose)) {
+    if (!m_pending.valid()) {
+      m_retryIn -= dt;
+      if (m_retryIn > 0.f) return;
+      startPlan(pose);
+    }
+    if (m_pending.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
+      // Planning: stand still until the way is known.
+      vehicle::VehicleInput hold;
+      hold.brake = 1.f;
+      controller->holdInput(hold, 0.25f);
+      return;
+    }
+    if (!takePlan(m_pending.get())) {
       if (m_mapHoldsTraffic) {
         // No way round the traffic: forget it and wait for it to move.
         m_map.reset();
@@ -348,6 +391,7 @@ void Autopilot::update() {
 // Traffic that stands in the way for long waits for the bus itself (a car
 // halted by the bus in its sensor): the bus goes round it.
 void Autopilot::waitForTraffic(float sensed, float speed, float dt) {
+  if (m_pending.valid()) return;  // the map stands still while a plan is made
   engine::Object* blocker = m_blocker.get();
   const bool waiting = blocker != nullptr && sensed < kBlockedRange && std::abs(speed) < 0.2f;
   if (!waiting || glm::distance(blocker->position(), m_blockerAt) > 0.5f) {

@@ -14,6 +14,7 @@
 // few figures of the drive for tests and the docs.
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,8 +32,22 @@ namespace vehicle {
 class VehicleController;
 }
 
+namespace autopilot {
+// A plan made from the map alone (see Autopilot.cpp's computePlan).
+struct PlanResult {
+  std::optional<Path> path;
+  std::size_t planEnd = 0;    // the last route leg it reaches
+  std::size_t failedLeg = 0;  // without a path: the leg no way was found to
+  double milliseconds = 0.0;
+};
+}  // namespace autopilot
+
 class Autopilot : public engine::Behaviour {
  public:
+  // Plan on a worker thread while the frames go on (a window); clear, plans
+  // are made within the frame that asks (headless runs, which must replay).
+  bool planInBackground = false;
+
   void update() override;
   void onDisable() override;
   void onCollisionEnter(const engine::Collision& collision) override;
@@ -56,8 +71,8 @@ class Autopilot : public engine::Behaviour {
   bool writeMap(const std::filesystem::path& file) const;
 
  private:
-  bool plan(const autopilot::Pose& from);
-  std::optional<autopilot::Path> planLeg(const autopilot::Pose& from, const autopilot::Goal& goal);
+  void startPlan(const autopilot::Pose& from);
+  bool takePlan(autopilot::PlanResult result);
   float clearWayAhead(const autopilot::Pose& axle, float speed);
   void changeGear(vehicle::VehicleController& c, int direction);
   void waitForTraffic(float sensed, float speed, float dt);
@@ -89,6 +104,9 @@ class Autopilot : public engine::Behaviour {
   glm::vec3 m_blockerAt{0.f};
   float m_blockedSeconds = 0.f;
   bool m_mapHoldsTraffic = false;
+  // The plan being made; declared after the map it reads, so it is waited
+  // for before the map goes.
+  std::future<autopilot::PlanResult> m_pending;
   autopilot::Path m_planned;
   std::vector<glm::vec2> m_driven;
   autopilot::Pose m_lastPose;

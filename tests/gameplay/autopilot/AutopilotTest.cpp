@@ -41,4 +41,22 @@ TEST(Autopilot, GoesRoundTrafficThatStandsInItsWayAndStillParks) {
   engine::Prefs::close();
 }
 
+// In a window the search runs beside the frames: the bus stands on the
+// brake until the way is known, then drives it as a headless run does.
+TEST(Autopilot, PlansBesideTheFramesAndStillParks) {
+  testtmp::TempDir data("autopilot-background");
+  engine::log::Capture log{true};
+  ASSERT_TRUE(engine::Prefs::open(data.path()));
+  auto world = autopilottest::playLevel(0, 11);
+  Autopilot* pilot = autopilot::engage(*world);
+  ASSERT_NE(pilot, nullptr);
+  pilot->planInBackground = true;
+  for (double t = 0.0; t < 120.0 && !pilot->completed() && !pilot->failed(); t += autopilottest::kFrame)
+    world->step(autopilottest::kFrame);
+  EXPECT_TRUE(pilot->completed()) << pilot->problem();
+  EXPECT_EQ(pilot->plans(), 1);
+  world.reset();
+  engine::Prefs::close();
+}
+
 }  // namespace
