@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "state/Ranges.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ TEST(CommandLineTest, GoodLines) {
 }
 
 TEST(CommandLineTest, BadLinesNameTheFlag) {
+  // One past the last level of the level list.
+  const std::string beyondLast = "--level " + std::to_string(keys::kLevelCount);
+  const std::string beyondLastMessage =
+      "--level expects a level index 0.." + std::to_string(keys::kLastLevelIndex);
   const std::pair<const char*, const char*> cases[] = {
       {"--frames", "--frames needs a value"},
       {"--frames abc", "--frames expects a whole number"},
@@ -80,7 +85,7 @@ TEST(CommandLineTest, BadLinesNameTheFlag) {
       {"--frames 1.5", "--frames expects"},
       {"--seed -3", "--seed expects"},
       {"--seed 18446744073709551616", "--seed expects"},
-      {"--level 30", "--level expects a level index 0..29"},
+      {beyondLast.c_str(), beyondLastMessage.c_str()},
       {"--size 800", "--size expects WIDTHxHEIGHT"},
       {"--size 0x600", "--size expects"},
       {"--size 800x", "--size expects"},

@@ -18,6 +18,7 @@
 
 #include "TempDir.h"
 #include "state/Keys.h"
+#include "state/Ranges.h"
 
 namespace {
 
@@ -33,15 +34,15 @@ struct KeyRange {
 
 std::vector<KeyRange> catalogue() {
   std::vector<KeyRange> all = {
-      {std::string(keys::CurrentLevel), false, 0, 29},
-      {std::string(keys::LockLevels), false, 0, 29},
-      {std::string(keys::LastLevel), false, 1, 30},
+      {std::string(keys::CurrentLevel), false, 0, keys::kLastLevelIndex},
+      {std::string(keys::LockLevels), false, 0, keys::kLastLevelIndex},
+      {std::string(keys::LastLevel), false, 1, keys::kLevelCount},
       {std::string(keys::HighScore), false, 0, INT_MAX},
       {std::string(keys::Life), false, 0, 2},
       {std::string(keys::ParkPoint), false, 0, 63},
       {std::string(keys::RestartLevel), false, 0, 63},
       {std::string(keys::Restart), false, 0, 1},
-      {std::string(keys::restartlevelCopy), false, 0, 29},
+      {std::string(keys::restartlevelCopy), false, 0, keys::kLastLevelIndex},
       {std::string(keys::Rev), false, 0, 1},
       {std::string(keys::MyControls), false, 0, 1},
       {std::string(keys::UIPattern), false, 0, 1},

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/vehicle/VehicleController.h"
 #include "state/Keys.h"
+#include "state/Ranges.h"
 
 using engine::Prefs;
 
@@ -249,12 +250,13 @@ TEST_F(GamePlayTest, LifeIconsLightOneMoreThanTheSpareLives) {
 
 TEST_F(GamePlayTest, LevelAdvanceStopsAtTheLastLevelAndRaisesTheUnlock) {
   loadGamePlay();
+  constexpr int kLast = keys::kLastLevelIndex;
   struct Case {
     int current, lock;
     int lastAfter, currentAfter, lockAfter;
   };
-  for (const Case& c :
-       {Case{5, 3, 6, 6, 6}, Case{5, 9, 6, 6, 9}, Case{29, 29, 30, 29, 29}, Case{0, 0, 1, 1, 1}}) {
+  for (const Case& c : {Case{5, 3, 6, 6, 6}, Case{5, 9, 6, 6, 9}, Case{kLast, kLast, kLast + 1, kLast, kLast},
+                        Case{0, 0, 1, 1, 1}}) {
     Prefs::setInt(keys::CurrentLevel, c.current);
     Prefs::setInt(keys::LockLevels, c.lock);
     GamePlay::GP->LevelsIncrement();
@@ -267,13 +269,13 @@ TEST_F(GamePlayTest, LevelAdvanceStopsAtTheLastLevelAndRaisesTheUnlock) {
 
 TEST_F(GamePlayTest, SkipByVideoAdvancesExceptAtTheLastLevelAndLeavesForTheLevelSelection) {
   loadGamePlay();
-  Prefs::setInt(keys::CurrentLevel, 29);
+  Prefs::setInt(keys::CurrentLevel, keys::kLastLevelIndex);
   Prefs::setInt(keys::LockLevels, 12);
   Prefs::setInt(keys::LastLevel, 4);
   find("HUD/VideoPanel").setActive(true);
   GamePlay::GP->RewardeResult();
   EXPECT_FALSE(active("HUD/VideoPanel"));
-  EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), 29);
+  EXPECT_EQ(Prefs::getInt(keys::CurrentLevel), keys::kLastLevelIndex);
   EXPECT_EQ(Prefs::getInt(keys::LockLevels), 12);
   EXPECT_EQ(Prefs::getInt(keys::LastLevel), 4);
   frames(1);

@@ -12,6 +12,7 @@
 #include "platform/ui/ScrollView.h"
 #include "state/Keys.h"
 #include "state/LevelRecords.h"
+#include "state/Ranges.h"
 
 namespace menustest {
 
@@ -29,12 +30,12 @@ class LevelSelectionTest : public MenuTest {
   // Levels whose lock mark is hidden, and the one showing the next-unlock mark (-1: none).
   int unlockedCount() {
     int n = 0;
-    for (int i = 0; i < 30; ++i) n += active(levelPath(i) + "/Lock") ? 0 : 1;
+    for (int i = 0; i < keys::kLevelCount; ++i) n += active(levelPath(i) + "/Lock") ? 0 : 1;
     return n;
   }
   int nextUnlockMark() {
     int found = -1;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < keys::kLevelCount; ++i)
       if (active(levelPath(i) + "/NextUnlock")) found = found == -1 ? i : -2;
     return found;
   }
@@ -64,15 +65,16 @@ TEST_P(LevelMarks, FollowTheStoredProgress) {
   EXPECT_EQ(active("Canvas/UnlockNext"), c.unlockOffer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Progress, LevelMarks,
-                         ::testing::Values(RefreshCase{"Absent", -100, 1, 1, true},
-                                           RefreshCase{"Five", 5, 6, 6, true},
-                                           RefreshCase{"TwentyEight", 28, 29, 29, true},
-                                           RefreshCase{"TwentyNine", 29, 30, -1, false},
-                                           RefreshCase{"BeyondTheLast", 40, 30, -1, false},
-                                           // A damaged store never locks the first level.
-                                           RefreshCase{"Negative", -3, 1, -1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Progress, LevelMarks,
+    ::testing::Values(RefreshCase{"Absent", -100, 1, 1, true}, RefreshCase{"Five", 5, 6, 6, true},
+                      RefreshCase{"OneBeforeTheLast", keys::kLastLevelIndex - 1, keys::kLevelCount - 1,
+                                  keys::kLastLevelIndex, true},
+                      RefreshCase{"TheLast", keys::kLastLevelIndex, keys::kLevelCount, -1, false},
+                      RefreshCase{"BeyondTheLast", keys::kLevelCount + 10, keys::kLevelCount, -1, false},
+                      // A damaged store never locks the first level.
+                      RefreshCase{"Negative", -3, 1, -1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelSelectionTest, OpenLevelsShowTheirBestStarsAndLockedOnesNone) {
   Prefs::setInt(keys::LockLevels, 2);
@@ -108,14 +110,15 @@ TEST_F(LevelSelectionTest, FreshInstallShowsLevelZeroAsLastPlayedAndTheBalance) 
 }
 
 TEST_F(LevelSelectionTest, TheUnlockRewardRaisesProgressUpToTheLastLevelOnly) {
-  for (auto [before, after] : {std::pair{0, 1}, {28, 29}, {29, 29}}) {
+  constexpr int kLast = keys::kLastLevelIndex;
+  for (auto [before, after] : {std::pair{0, 1}, {kLast - 1, kLast}, {kLast, kLast}}) {
     Prefs::setInt(keys::LockLevels, before);
     load("LevelSelection");
     at("Canvas/VideoPanel").setActive(true);
     screen().RewardSettings();
     EXPECT_EQ(Prefs::getInt(keys::LockLevels), after) << before;
     EXPECT_EQ(unlockedCount(), after + 1) << before;
-    EXPECT_EQ(nextUnlockMark(), after <= 28 ? after + 1 : -1) << before;
+    EXPECT_EQ(nextUnlockMark(), after < kLast ? after + 1 : -1) << before;
     EXPECT_FALSE(active("Canvas/VideoPanel"));
   }
 }
@@ -134,9 +137,10 @@ TEST_F(LevelSelectionTest, TheCashRewardWaitsForSetHighScoreToShow) {
 // A damaged or edited store may hold anything: the screen shows values in range, and what it writes
 // back stays in range (cash saturates, the unlock stays a level index).
 TEST_F(LevelSelectionTest, StoredExtremesShowInRangeAndItsWritesStayInRange) {
+  const std::string last = std::to_string(keys::kLevelCount);
   struct Case {
     int stored;
-    const char* lastPlayed;
+    std::string lastPlayed;
     const char* cashShown;
     int cashAfterReward;
     int lockAfterReward;  // a lock already at the last level is left as it is
@@ -144,8 +148,8 @@ TEST_F(LevelSelectionTest, StoredExtremesShowInRangeAndItsWritesStayInRange) {
   const Case cases[] = {{INT_MIN, "0", "0", 200, 1},
                         {-1, "0", "0", 200, 1},
                         {30, "30", "30", 230, 30},
-                        {99, "30", "99", 299, 99},
-                        {INT_MAX, "30", "2147483647", INT_MAX, INT_MAX}};
+                        {99, last, "99", 299, 99},
+                        {INT_MAX, last, "2147483647", INT_MAX, INT_MAX}};
   for (const Case& c : cases) {
     Prefs::setInt(keys::LastLevel, c.stored);
     Prefs::setInt(keys::HighScore, c.stored);

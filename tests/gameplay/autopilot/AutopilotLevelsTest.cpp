@@ -31,12 +31,13 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
 #include "state/Keys.h"
+#include "state/Ranges.h"
 
 namespace {
 
 using autopilottest::kFrame;
 
-constexpr int kLevels = 30;
+constexpr int kLevels = keys::kLevelCount;
 // A level without a time of its own gets this long.
 constexpr double kDefaultTimeLimit = 240.0;
 
