@@ -9,7 +9,8 @@ Every fenced block in README.md and docs/*.md says what it is in its info string
           in a fresh data folder unless the line names one, and for at most 120 frames unless
           the line ends the run itself (--frames, --script, --help, --version,
           --list-components). It must exit 0, or the status its comment gives ("# exits 2").
-          A line that runs the test program with --gtest_filter must match at least one test.
+          A line that runs the test program with --gtest_filter must match a test, and runs
+          unless it sets an environment switch (which may rewrite files of the source tree).
           `python3 tools/X.py --check` runs. Build, package and benchmark lines (cmake,
           cpack, scripts/*.sh, build-rel/...) take minutes or are the test command itself:
           the files and CMake targets they name must exist.
@@ -138,6 +139,11 @@ class Checker:
                 done = self.run(where, [self.tests_binary, "--gtest_list_tests", f"--gtest_filter={filters[0]}"])
                 if done is not None and not re.search(r"^\s+\S", done.stdout, re.M):
                     self.fail(where, f"--gtest_filter={filters[0]} matches no test")
+                elif done is not None and not env_words:
+                    # Plain runs run; one that sets a switch (such as rewriting a stored table) is only
+                    # matched, as it would change the source tree.
+                    self.run(where, [self.tests_binary, f"--gtest_filter={filters[0]}"], timeout=600)
+                    return
             self.checked += 1
             return
         if cmd == "python3" and len(words) > 1:
