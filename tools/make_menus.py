@@ -39,6 +39,7 @@ SPLASH_SECONDS = 3.0
 SELECT_DELAY = SHARED["menuSelectSeconds"]          # MainMenu.kSelectDelay
 SHOP_LOADING_SECONDS = SHARED["shopLoadingSeconds"]  # BodyShop.kLoadingSeconds
 VIDEO_CASH = SHARED["videoCash"]                     # what a cash video pays in the shop and the level selection
+AD_VIDEO_CASH = SHARED["adVideoCash"]                # what the second network's cash video pays in the shop
 # One level button a level of the level list (levels/levels.json).
 LEVEL_COUNT = len(json.loads((ASSETS.parent / "levels" / "levels.json").read_text())["levels"])
 LEVELS_PER_PAGE = 15
@@ -698,13 +699,16 @@ def body_shop_scene():
         text_button("Watch", "WATCH", [call(SHOP, B, "ShowRewardedVideo")], pos=(210, -200), size=(360, 120),
                     font=44, icon="icon_video"),
     ], size=(1040, 700))
+    # One video of each network, side by side, each with what it pays.
     video = panel("VideoPanel", "FREE CASH", [
-        ui("Video", pos=(0, 120), size=(150, 150), comps=[image("icon_video", color=YELLOW, ray=False, aspect=True)]),
-        body_text("Body", "Watch a short video and get %d cash." % VIDEO_CASH, pos=(0, -10), size=(900, 110)),
-        text_button("NoThanks", "NO THANKS", [hide("MainCanvas/VideoPanel")], pos=(-210, -200), size=(360, 120),
+        ui("Video", pos=(0, 150), size=(120, 120), comps=[image("icon_video", color=YELLOW, ray=False, aspect=True)]),
+        body_text("Body", "Watch a short video and get free cash.", pos=(0, 50), size=(900, 70)),
+        text_button("Watch", "+%d" % VIDEO_CASH, [call(SHOP, B, "ShowRewardedVideo")], pos=(-210, -80),
+                    size=(360, 120), font=48, icon="icon_video"),
+        text_button("Watch2", "+%d" % AD_VIDEO_CASH, [call(SHOP, B, "ShowVideoGiveCash")], pos=(210, -80),
+                    size=(360, 120), font=48, icon="icon_video"),
+        text_button("NoThanks", "NO THANKS", [hide("MainCanvas/VideoPanel")], pos=(0, -230), size=(360, 110),
                     sprite="button_gray", font=40),
-        text_button("Watch", "WATCH", [call(SHOP, B, "ShowRewardedVideo")], pos=(210, -200), size=(360, 120),
-                    font=44, icon="icon_video"),
     ], size=(1040, 700))
     no_video = panel("VideoNotPanel", "NO VIDEO RIGHT NOW", [
         body_text("Body", "There is no video to watch at the moment. Please try again later.", pos=(0, 40),

@@ -299,9 +299,16 @@ void AdsManagerKiv::ResultUnlockLevels(ShowResult result) {
 
 void AdsManagerKiv::ResultAddCoins(ShowResult result) {
   // Cash goes to the store, not to a screen: it is paid wherever the player is now.
-  if (result == ShowResult::Finished)
-    engine::Prefs::setInt(keys::HighScore,
-                          keys::cashPlus(engine::Prefs::getInt(keys::HighScore), kCashPerVideo));
+  if (result != ShowResult::Finished) return;
+  engine::Prefs::setInt(keys::HighScore,
+                        keys::cashPlus(engine::Prefs::getInt(keys::HighScore), kCashPerVideo));
+  // The balance on screen is the one stored.
+  if (RewardReceiver* screen = RewardReceiver::live(world())) screen->balanceChanged();
+}
+
+bool AdsManagerKiv::cashVideoReady() const {
+  ads::AdsSystem* n = networks();
+  return n != nullptr && n->videoAds().isReady();
 }
 
 void AdsManagerKiv::ResultSkipThisLevel(ShowResult result) {
@@ -330,9 +337,11 @@ void AdsManagerKiv::HandleShowResult(ShowResult result) {
   } else if (scene == rewardscenes::BodyShop) {
     // The paint shop's cash, paid only while the shop that offered it is there.
     auto it = m_pendingShows.find(m_showInResult);
-    if (it != m_pendingShows.end() && it->second.scene == rewardscenes::BodyShop)
+    if (it != m_pendingShows.end() && it->second.scene == rewardscenes::BodyShop) {
       engine::Prefs::setInt(keys::HighScore,
                             keys::cashPlus(engine::Prefs::getInt(keys::HighScore), kCashPerVideo));
+      if (RewardReceiver* screen = RewardReceiver::live(world())) screen->balanceChanged();
+    }
   } else if (scene == rewardscenes::GamePlay) {
     if (RewardReceiver* screen = offeringScreen(rewardscenes::GamePlay)) screen->receiveReward();
   }

@@ -82,6 +82,8 @@ class AdsManagerKiv : public engine::Behaviour {
 
   void ShowVideoUnlockLevels();
   void ShowVideoGiveCash();
+  // Whether ShowVideoGiveCash would show a video now (the paint shop offers it).
+  bool cashVideoReady() const;
   void ShowVideoSkiThisLevel();
   void ShowRewardedAd();
   void ResultUnlockLevels(ShowResult result);

@@ -41,6 +41,9 @@ class RewardReceiver {
   virtual void receiveVideoNotAvailable() = 0;
   // Show the screen's `VideoNotPanel`: the second network had no video ready.
   virtual void showVideoNotPanel() = 0;
+  // The stored cash changed by a payout that is not the screen's own (the
+  // second network's cash video): a screen that shows the balance shows it.
+  virtual void balanceChanged() {}
 
   // Register a screen (a component that is also a RewardReceiver); the one
   // registered last wins within a scene. Registering twice is harmless.

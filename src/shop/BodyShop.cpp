@@ -4,6 +4,7 @@
 
 #include "ads/AdsManagerKiv.h"
 #include "ads/RewardVideo.h"
+#include "platform/ads/MobileAds.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -134,9 +135,37 @@ void BodyShop::back() {
     engine::log::warning("no ads manager in this run: interstitial skipped");
 }
 
-void BodyShop::ShowVideoPanel() { VideoPanel->setActive(true); }
+// The offer holds a video of each network; with neither ready the player is
+// told so at once rather than offered two buttons that lead there.
+void BodyShop::ShowVideoPanel() {
+  bool first = false;
+  if (engine::Ref<engine::Object> o = world().find("rewardedvideo"))
+    if (auto* video = o->getComponentPtr<RewardVideo>())
+      first = video->rewardBasedVideo != nullptr && video->rewardBasedVideo->isLoaded();
+  const bool second = AdsManagerKiv::instance && AdsManagerKiv::instance->cashVideoReady();
+  if (!first && !second) {
+    VideoAdNotAvailable();
+    return;
+  }
+  VideoPanel->setActive(true);
+}
 
 void BodyShop::ShowRewardedVideo() { world().find("rewardedvideo")->getComponent<RewardVideo>()->ShowAd(); }
+
+void BodyShop::ShowVideoGiveCash() {
+  if (!AdsManagerKiv::instance) {
+    engine::log::warning("no ads manager in this run: the second network's video is not offered");
+    VideoAdNotAvailable();
+    return;
+  }
+  AdsManagerKiv::instance->ShowVideoGiveCash();
+}
+
+void BodyShop::balanceChanged() {
+  showCoins();
+  VideoPaneltru->setActive(false);
+  VideoPaneltru1->setActive(false);
+}
 
 void BodyShop::RewardeResult() {
   Prefs::setInt(keys::HighScore, keys::cashPlus(Prefs::getInt(keys::HighScore), kVideoCash));
@@ -175,6 +204,7 @@ void describe(engine::TypeBuilder<BodyShop>& t) {
       .method("back", &BodyShop::back)
       .method("ShowVideoPanel", &BodyShop::ShowVideoPanel)
       .method("ShowRewardedVideo", &BodyShop::ShowRewardedVideo)
+      .method("ShowVideoGiveCash", &BodyShop::ShowVideoGiveCash)
       .method("RewardeResult", &BodyShop::RewardeResult)
       .method("VideoAdNotAvailable", &BodyShop::VideoAdNotAvailable);
 }

@@ -88,6 +88,8 @@ class BodyShop : public engine::Behaviour, public RewardReceiver {
   void receiveReward() override { RewardeResult(); }
   void receiveVideoNotAvailable() override { VideoAdNotAvailable(); }
   void showVideoNotPanel() override { VideoAdNotAvailable(); }
+  // The second network's cash: the label shows it and the offer closes.
+  void balanceChanged() override;
 
   void Change_CarColor(int index);
   void buyColorLogic();
@@ -97,6 +99,8 @@ class BodyShop : public engine::Behaviour, public RewardReceiver {
   void back();
   void ShowVideoPanel();
   void ShowRewardedVideo();
+  // The second network's cash video (+100), offered beside the first's.
+  void ShowVideoGiveCash();
   void RewardeResult();
   void VideoAdNotAvailable();
 

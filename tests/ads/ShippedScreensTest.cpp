@@ -11,6 +11,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "shop/BodyShop.h"
 #include "state/Keys.h"
@@ -62,6 +63,39 @@ TEST_F(ShippedScreensTest, ThePaintShopsTwoCashVideosPayTwoHundredAndOneHundredO
   fakes.video->report(ads::ShowResult::Finished);
   fakes.video->report(ads::ShowResult::Finished);
   EXPECT_EQ(Prefs::getInt(keys::HighScore), 350);
+  EXPECT_EQ(log.count("error:"), 0u);
+}
+
+// The shop's offer holds both networks' videos; the second one's WATCH pays
+// 100 once per finished video, shows the new balance and closes the offer.
+TEST_F(ShippedScreensTest, ThePaintShopOffersTheSecondNetworksVideoBesideTheFirst) {
+  Prefs::setInt(keys::HighScore, 50);
+  enter("BodyShop");
+  auto click = [&](const std::string& path) {
+    world->findPath(path)->getComponentPtr<engine::Button>()->runClickHandlers();
+  };
+  auto active = [&](const std::string& path) { return world->findPath(path)->activeInHierarchy(); };
+  fakes.video->ready = true;
+  click("MainCanvas/TopBar/Cash/Plus");
+  ASSERT_TRUE(active("MainCanvas/VideoPanel"));
+  EXPECT_TRUE(active("MainCanvas/VideoPanel/Card/Watch"));
+  click("MainCanvas/VideoPanel/Card/Watch2");
+  fakes.video->report(ads::ShowResult::Finished);
+  fakes.video->report(ads::ShowResult::Finished);
+  EXPECT_EQ(Prefs::getInt(keys::HighScore), 150);
+  EXPECT_EQ(BodyShop::instance->TotalCoins->text(), "150");
+  EXPECT_FALSE(active("MainCanvas/VideoPanel"));
+
+  // A skipped one pays nothing; with neither network ready the offer is the no-video panel.
+  click("MainCanvas/TopBar/Cash/Plus");
+  click("MainCanvas/VideoPanel/Card/Watch2");
+  fakes.video->report(ads::ShowResult::Skipped);
+  EXPECT_EQ(Prefs::getInt(keys::HighScore), 150);
+  click("MainCanvas/VideoPanel/Card/NoThanks");
+  fakes.video->ready = false;
+  click("MainCanvas/TopBar/Cash/Plus");
+  EXPECT_FALSE(active("MainCanvas/VideoPanel"));
+  EXPECT_TRUE(active("MainCanvas/VideoNotPanel"));
   EXPECT_EQ(log.count("error:"), 0u);
 }
 

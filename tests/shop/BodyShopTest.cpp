@@ -175,8 +175,12 @@ TEST_F(BodyShopTest, TheVideoCashRewardSaturatesAndANegativeBalanceShowsAsZero) 
 
 TEST_F(BodyShopTest, AVideoThatIsNotThereShowsTheNoVideoPanel) {
   open(0);
+  // Neither network has a video: the offer is the no-video panel at once.
   click("MainCanvas/TopBar/Cash/Plus");
-  click("MainCanvas/VideoPanel/Card/Watch");
+  EXPECT_TRUE(active("MainCanvas/VideoNotPanel"));
+  EXPECT_FALSE(active("MainCanvas/VideoPanel"));
+  click("MainCanvas/VideoNotPanel/Card/Ok");
+  shop().ShowRewardedVideo();  // what the first offer's WATCH runs
   EXPECT_TRUE(active("MainCanvas/VideoNotPanel"));
   EXPECT_EQ(Prefs::getInt(keys::HighScore), 0);
 }
