@@ -1848,14 +1848,15 @@ def hud():
         ui("Lifes", anchor=(0, 0.5), pos=(460, 0), size=(260, 80),
            comps=[image("rounded_white", color="#0f1a2b99", ray=False)], children=lifes),
     ]))
-    # 6. The parking gauge and the gear indicator.
-    kids.append(ui("ParkingGauge", anchor=(0.5, 1), pos=(0, -75), size=(620, 84),
+    # 6. The parking gauge and the gear indicator, in the top right corner:
+    # the middle of the top edge is where a banner shows.
+    kids.append(ui("ParkingGauge", anchor=(1, 1), pos=(-350, -75), size=(440, 84),
                    comps=[image("rounded_white", color="#0f1a2bb3", ray=False)], children=[
         ui("Letter", anchor=(0, 0.5), pos=(44, 0), size=(64, 64), comps=[image("circle_blue", ray=False)],
            children=[ui("P", size=(60, 60), comps=[text("P", 42, "#ffffff", 1, True)])]),
-        ui("Track", anchor=(0, 0.5), pos=(90, 0), pivot=(0, 0.5), size=(500, 40),
+        ui("Track", anchor=(0, 0.5), pos=(90, 0), pivot=(0, 0.5), size=(320, 40),
            comps=[image("rounded_white", color="#ffffff33", ray=False)]),
-        ui("ParkingImage", anchor=(0, 0.5), pos=(90, 0), pivot=(0, 0.5), size=(500, 40),
+        ui("ParkingImage", anchor=(0, 0.5), pos=(90, 0), pivot=(0, 0.5), size=(320, 40),
            comps=[image("rounded_white", color="#5ee35e", fill=1, fill_amount=0, ray=False)]),
         ui("D", anchor=(1, 0.5), pos=(60, 0), size=(76, 76), comps=[image("circle_green", ray=False)],
            children=[ui("Letter", size=(60, 60), comps=[text("D", 40)])]),
@@ -1866,6 +1867,13 @@ def hud():
     kids.append(ui("RouteStatus", anchor=(0.5, 1), pos=(0, -150), size=(620, 56), active=False,
                    comps=[image("rounded_white", color="#0f1a2bb3", ray=False)], children=[
         label("Label", "GATES 0 / 0   TIME 0:00", size=(600, 50), font=32, color="#ffd23f")]))
+    # 6c. The speedometer, bottom centre, between the two sides' controls.
+    kids.append(ui("Speedometer", anchor=(0.5, 0), pos=(0, 80), size=(260, 110),
+                   comps=[image("rounded_white", color="#0f1a2bb3", ray=False),
+                          {"type": "Speedometer", "Value": H + "/Speedometer/Value"}], children=[
+        label("Value", "0", (0, 0.5), (85, 2), (150, 90), 64, "#ffffff", 2),
+        label("Unit", "km/h", (1, 0.5), (-50, -8), (96, 50), 30, "#c9d6e3", 0, False),
+    ]))
     # 7. Tutorial: a small card that leaves the road in view; its button runs
     # the hints and puts the card away; after the hints have run twice the
     # card no longer shows.
@@ -1980,7 +1988,8 @@ def hud():
                           button([call("Hide", target=H + "/VideoNotPanel", component="ActiveSwitch")])],
                    children=[
         label("Text", "No video available right now. Try again later.", size=(780, 80), font=32, bold=False)]))
-    kids.append(ui("rateuspanel", anchor=(0.5, 1), pos=(0, -95), size=(1000, 150), active=False,
+    # At the foot of the screen, under the level-end panel and clear of a banner.
+    kids.append(ui("rateuspanel", anchor=(0.5, 0), pos=(0, 95), size=(1000, 150), active=False,
                    comps=[image("panel_dark", ray=False), {"type": "ActiveSwitch"}], children=[
         label("Text", "Enjoying the ride? Rate us!", (0, 0.5), (330, 0), (620, 80), 36, "#ffd23f", 1),
         icon_button("Rate", "button_green", "icon_star", [call("RateUS")], anchor=(1, 0.5), pos=(-215, 0),

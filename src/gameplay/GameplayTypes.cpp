@@ -10,5 +10,6 @@ void registerGameplayTypes(engine::TypeRegistry& registry) {
   registerStarLimits(registry);
   registerParkingBay(registry);
   registerPlayer(registry);
+  registerSpeedometer(registry);
   registerVehicleBrake(registry);
 }

@@ -19,4 +19,5 @@ void registerLevelScore(engine::TypeRegistry& registry);
 void registerStarLimits(engine::TypeRegistry& registry);
 void registerParkingBay(engine::TypeRegistry& registry);
 void registerPlayer(engine::TypeRegistry& registry);
+void registerSpeedometer(engine::TypeRegistry& registry);
 void registerVehicleBrake(engine::TypeRegistry& registry);

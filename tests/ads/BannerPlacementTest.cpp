@@ -1,6 +1,7 @@
 // The banner strip on the shipped gameplay scene: whatever layout the player
 // chose, it covers no driving control (pedals, arrows, steering wheel, gear
-// buttons), on a wide screen and a narrow one.
+// buttons) and nothing of the HUD (hearts, parking gauge, speedometer), on a
+// wide screen and a narrow one.
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ TEST(BannerPlacementTest, TheBannerCoversNoDrivingControl) {
       {"steering", gp.steering}, {"race1", gp.race1},         {"brake1", gp.brake1}, {"left1", gp.left1},
       {"right1", gp.right1},     {"steering1", gp.steering1}, {"D", gp.D},           {"R", gp.R},
       {"buttonD", gp.buttonD}};
-  for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)}) {
+  for (glm::ivec2 size :
+       {glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768), glm::ivec2(1680, 720)}) {
     ui.setScreenSize(size.x, size.y);
     engine::UiRect banner = ads.panel().bannerObject(1)->getComponentPtr<engine::RectTransform>()->rect();
     int checked = 0;
@@ -54,6 +56,15 @@ TEST(BannerPlacementTest, TheBannerCoversNoDrivingControl) {
       EXPECT_FALSE(overlap(banner, rt->rect())) << name << " under the banner at " << size.x << "x" << size.y;
     }
     EXPECT_GE(checked, 12) << "the scene's driving controls";
+    // Nor what the HUD tells the player.
+    for (const char* path : {"Canvas/TopBar/Pause", "Canvas/TopBar/Camera", "Canvas/TopBar/Lifes",
+                             "Canvas/ParkingGauge", "Canvas/ParkingGauge/D", "Canvas/ParkingGauge/R",
+                             "Canvas/RouteStatus", "Canvas/Speedometer", "Canvas/rateuspanel"}) {
+      engine::Ref<engine::Object> o = world.findPath(path);
+      ASSERT_TRUE(o) << path;
+      EXPECT_FALSE(overlap(banner, o->getComponentPtr<engine::RectTransform>()->rect()))
+          << path << " under the banner at " << size.x << "x" << size.y;
+    }
   }
   engine::Settings::instance().clear();
 }
