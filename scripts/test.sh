@@ -53,7 +53,7 @@ cmake -S "$root" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_D
 # still stop the run.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 if [ "$want" = "1" ]; then
-  cmake --build "$san" -j "$jobs" --target busgame_tests busgame
+  cmake --build "$san" -j "$jobs"
   (cd "$san" && ctest --output-on-failure -j "$jobs" --timeout 600)
 else
   echo "On this ${jobs}-core machine the sanitizer pass runs the monkey soak only (BUSGAME_SANITIZE_TESTS=1 runs every test)."

@@ -42,9 +42,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kChains = 2;
-// Kills land from the first instant of a start to well into the script's rounds (a start and the
-// splash take about 0.3 s, a round of the script about 0.1 s).
-constexpr double kLatestKillSeconds = 1.2;
+// Kills land from the first instant of a start to well into the script's rounds: up to the time a
+// first run takes to report this many writes (about 1 s on a fast machine, more under a sanitizer or on
+// a busy one), so every machine kills as often in the start-up, the splash and the rounds.
+constexpr int kWritesInTheWindow = 150;
+constexpr double kLongestWindowSeconds = 20.0;
 
 int envInt(const char* name, int fallback) {
   const char* v = std::getenv(name);
@@ -250,31 +252,56 @@ struct ChainResult {
   std::string failure;
 };
 
-void runChain(int chain, int kills, unsigned seed, ChainResult* result) {
+// Starts the game on the writing script with its log going to logFile; returns its pid, or -1.
+pid_t startGame(const fs::path& data, const fs::path& logFile) {
+  const std::string script = std::string(BUSGAME_TEST_DIR) + "/robustness/store_writes.script";
+  std::vector<std::string> args = {
+      BUSGAME_BINARY,  "--headless", "--size",      "64x36",    "--ads", "always", "--ad-load-seconds", "0",
+      "--log-commits", "--data-dir", data.string(), "--script", script};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, BUSGAME_BINARY, &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  return spawned == 0 ? pid : -1;
+}
+
+// How long a first run on this machine takes to report kWritesInTheWindow writes.
+double killWindow() {
+  testtmp::TempDir tmp("kill-window");
+  const pid_t pid = startGame(tmp / "data", tmp / "stderr.txt");
+  if (pid < 0) return 0.0;
+  const auto start = std::chrono::steady_clock::now();
+  double seconds = 0.0;
+  for (int writes = 0; writes < kWritesInTheWindow && seconds < kLongestWindowSeconds;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string log = readFile(tmp / "stderr.txt");
+    writes = 0;
+    for (std::size_t at = 0; (at = log.find(" committed ", at)) != std::string::npos; ++at) ++writes;
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return seconds;
+}
+
+void runChain(int chain, int kills, unsigned seed, double window, ChainResult* result) {
   testtmp::TempDir tmp("kill-" + std::to_string(chain));
   const fs::path data = tmp / "data";
   const fs::path scratch = tmp / "check";
   const fs::path logFile = tmp / "stderr.txt";
-  const std::string script = std::string(BUSGAME_TEST_DIR) + "/robustness/store_writes.script";
   std::mt19937 random(seed);
-  std::uniform_real_distribution<double> moment(0.0, kLatestKillSeconds);
+  std::uniform_real_distribution<double> moment(0.0, window);
   Stores known;  // what the files held after the last kill
   for (int k = 0; k < kills; ++k) {
     const double delay = moment(random);
-    std::vector<std::string> args = {
-        BUSGAME_BINARY,  "--headless", "--size",      "64x36",    "--ads", "always", "--ad-load-seconds", "0",
-        "--log-commits", "--data-dir", data.string(), "--script", script};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, BUSGAME_BINARY, &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
+    const pid_t pid = startGame(data, logFile);
+    if (pid < 0) {
       result->failure = "cannot start the game";
       return;
     }
@@ -318,10 +345,13 @@ TEST(KillDuringWrites, EveryReturnedWriteSurvivesAndBothStoresStayIntact) {
   const int kills = envInt("BUSGAME_KILLS", 50);
   const unsigned seed =
       static_cast<unsigned>(envInt("BUSGAME_KILL_SEED", static_cast<int>(std::random_device{}() >> 1)));
+  const double window = killWindow();
+  ASSERT_GT(window, 0.0) << "cannot start the game";
   std::vector<ChainResult> results(kChains);
   std::vector<std::thread> chains;
   for (int c = 0; c < kChains; ++c)
-    chains.emplace_back(runChain, c, kills / kChains + (c < kills % kChains ? 1 : 0), seed + c, &results[c]);
+    chains.emplace_back(runChain, c, kills / kChains + (c < kills % kChains ? 1 : 0), seed + c, window,
+                        &results[c]);
   for (auto& t : chains) t.join();
   ChainResult total;
   for (const auto& r : results) {
@@ -333,6 +363,7 @@ TEST(KillDuringWrites, EveryReturnedWriteSurvivesAndBothStoresStayIntact) {
   EXPECT_EQ(total.kills, kills);
   // Nothing tested if the game never got to write.
   EXPECT_GT(total.committed, kills);
+  std::printf("kills at random moments within %.2f s of a start\n", window);
   std::printf(
       "%d kills survived, %d committed writes checked, %d write(s) under way at a kill found in the files\n",
       total.kills, total.committed, total.unreportedFound);
