@@ -205,6 +205,12 @@ void GameArt::drivingControls(SpriteAtlas& atlas) {
   };
   glyph(atlas, "arrow_left", [&](vec2 p) { return arrow(p, 1.f); });
   glyph(atlas, "arrow_right", [&](vec2 p) { return arrow(p, -1.f); });
+  // The HUD's guide: points up (straight ahead) until the game turns it.
+  glyph(atlas, "arrow_guide", [](vec2 p) {
+    float head = P::triangle(p, vec2(64.f, 20.f), vec2(24.f, 64.f), vec2(104.f, 64.f)) - 5.f;
+    float shaft = P::box(p, vec2(64.f, 84.f), vec2(16.f, 24.f), 6.f);
+    return std::min(head, shaft);
+  });
 
   // The steering wheel: a rim with grips, three spokes, a hub.
   {

@@ -7,7 +7,7 @@
 //
 // Names: button_<c>, circle_<c> for c in green, blue, orange, red, yellow,
 // purple, gray; panel, panel_dark, rounded_white, focus_ring, circle_white,
-// glow, knob; pedal_gas, pedal_brake, arrow_left, arrow_right, steering_wheel,
+// glow, knob; pedal_gas, pedal_brake, arrow_left, arrow_right, arrow_guide, steering_wheel,
 // gear_d_on, gear_d_off, gear_r_on, gear_r_off; icon_camera, icon_pause,
 // icon_play, icon_restart, icon_home, icon_next, icon_lock, icon_coin,
 // icon_star, icon_star_empty, icon_heart, icon_bus, icon_settings,

@@ -5,6 +5,7 @@ void registerGameplayTypes(engine::TypeRegistry& registry) {
   registerCheckPointGate(registry);
   registerDashboardGearKiv(registry);
   registerGamePlay(registry);
+  registerGuideArrow(registry);
   registerParking(registry);
   registerLevelScore(registry);
   registerStarLimits(registry);

@@ -14,6 +14,7 @@ void registerCP(engine::TypeRegistry& registry);
 void registerCheckPointGate(engine::TypeRegistry& registry);
 void registerDashboardGearKiv(engine::TypeRegistry& registry);
 void registerGamePlay(engine::TypeRegistry& registry);
+void registerGuideArrow(engine::TypeRegistry& registry);
 void registerParking(engine::TypeRegistry& registry);
 void registerLevelScore(engine::TypeRegistry& registry);
 void registerStarLimits(engine::TypeRegistry& registry);

@@ -2,10 +2,12 @@
 // physics, silent sound and fake ad networks that record what was asked:
 // a park is one completion; a restart after a win replays the level won; a
 // win earns stars, kept at their best; a crossing holds every car while the
-// bus stands in it.
+// bus stands in it; the HUD's guide points at the next gate, then the bay.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "ads/FakeNetworks.h"
 #include "app/Config.h"
 #include "gameplay/GamePlay.h"
+#include "gameplay/GuideArrow.h"
 #include "gameplay/LevelScore.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Log.h"
@@ -194,6 +197,76 @@ TEST_F(ShippedPlay, ACheckpointRouteOpensItsGatesInOrderAndTheBayOnlyAfterTheLas
   EXPECT_EQ(log.count("GameComple"), 1u);
   EXPECT_TRUE(GamePlay::GP->GameComplete->activeSelf());
   EXPECT_EQ(log.count("error:"), 0u);
+}
+
+TEST_F(ShippedPlay, TheGuidePointsFromTheBusAtTheNextGateThenTheBayAndHidesWhenParked) {
+  Prefs::setInt(keys::RateUS, 1);
+  play(4, 1);
+  const std::string level = "Level05(Clone)/";
+  auto* guide = world->findPath("Canvas/Guide")->getComponentPtr<GuideArrow>();
+  ASSERT_NE(guide, nullptr);
+  engine::Object& bus = *world->find("PlayerCar(Clone)");
+  engine::Object& pointer = *world->findPath("Canvas/Guide/Pointer");
+  auto text = [&] {
+    return world->findPath("Canvas/Guide/Pointer/Distance")->getComponentPtr<engine::Text>()->text();
+  };
+  // What a player reads off the screen: the arrow's turn (counter-clockwise
+  // for a target on the bus's left) and the metres, against the geometry.
+  auto expectAimedAt = [&](const std::string& path) {
+    engine::Object& target = *world->findPath(path);
+    EXPECT_EQ(guide->target(), &target) << path;
+    const glm::vec3 d = target.position() - bus.position();
+    const glm::vec3 ahead = bus.forward(), left = glm::cross(glm::vec3(0.f, 1.f, 0.f), ahead);
+    const float expected = glm::degrees(std::atan2(glm::dot(d, left), glm::dot(d, ahead)));
+    EXPECT_NEAR(guide->angle(), expected, 0.5f) << path;
+    const float turned =
+        glm::degrees(glm::roll(world->findPath("Canvas/Guide/Pointer/Arrow")->localRotation()));
+    EXPECT_NEAR(turned, expected, 0.5f) << path;
+    const long metres = std::lround(glm::length(glm::vec2(d.x, d.z)));
+    EXPECT_EQ(text(), std::to_string(metres) + " m") << path;
+    EXPECT_TRUE(pointer.activeSelf());
+  };
+  // The first frame already points at the first gate, not the bay.
+  expectAimedAt(level + "CheckPoints/CheckPoint0");
+  placeBusAt(level + "CheckPoints/CheckPoint0");
+  seconds(0.5f);
+  expectAimedAt(level + "CheckPoints/CheckPoint1");
+  for (int n = 1; n < 3; ++n) {
+    placeBusAt(level + "CheckPoints/CheckPoint" + std::to_string(n));
+    seconds(0.5f);
+  }
+  // The route done, the bay is next; parked, there is nothing left to point at.
+  expectAimedAt(level + "TotalParkings/ParkingPoint1");
+  centreBusOn(level + "TotalParkings/ParkingPoint1");
+  seconds(6.f);
+  EXPECT_TRUE(GamePlay::GP->GameComplete->activeSelf());
+  EXPECT_EQ(guide->target(), nullptr);
+  EXPECT_FALSE(pointer.activeSelf());
+}
+
+TEST_F(ShippedPlay, OnALevelWithoutARouteTheGuidePointsAtTheOpenBayFromTheFirstFrame) {
+  play(0, 2);
+  auto* guide = world->findPath("Canvas/Guide")->getComponentPtr<GuideArrow>();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(guide->target(), world->findPath("Level01(Clone)/TotalParkings/ParkingPoint2").get());
+  EXPECT_TRUE(world->findPath("Canvas/Guide/Pointer")->activeSelf());
+}
+
+TEST(GuideArrowAngle, TurnsLeftForATargetOnTheLeftAndRightForOneOnTheRight) {
+  const glm::vec3 o(0.f), north(0.f, 0.f, 1.f);
+  struct Case {
+    glm::vec3 forward, to;
+    float degrees;
+  } cases[] = {
+      {north, {0.f, 5.f, 10.f}, 0.f},      // ahead; height does not count
+      {north, {10.f, 0.f, 0.f}, 90.f},     // +X is the left of a bus heading +Z
+      {north, {-10.f, 0.f, 0.f}, -90.f},   // its right
+      {north, {0.f, 0.f, -10.f}, 180.f},   // behind
+      {north, {-10.f, 0.f, 10.f}, -45.f},  // ahead right
+      {{1.f, 0.f, 0.f}, {0.f, 0.f, -3.f}, 90.f},
+      {north, {0.f, 3.f, 0.f}, 0.f},  // on top of the bus: no direction, no NaN
+  };
+  for (const Case& c : cases) EXPECT_NEAR(GuideArrow::angleTo(c.forward, o, c.to), c.degrees, 1e-3f);
 }
 
 TEST_F(ShippedPlay, AtABusStopPassengersBoardOnlyWhileTheBusStandsFlushAtTheMark) {
