@@ -1875,14 +1875,14 @@ def hud():
         label("Unit", "km/h", (1, 0.5), (-50, -8), (96, 50), 30, "#c9d6e3", 0, False),
     ]))
     # 6d. The guide: an arrow from the bus to the next gate or the open bay,
-    # with the distance, right of the gauge (GuideArrow turns and hides it).
-    kids.append(ui("Guide", anchor=(0.5, 1), pos=(530, -100), size=(150, 170),
+    # with the distance, under the gauge (GuideArrow turns and hides it).
+    kids.append(ui("Guide", anchor=(1, 1), pos=(-350, -178), size=(250, 96),
                    comps=[{"type": "GuideArrow", "pointer": H + "/Guide/Pointer", "arrow": H + "/Guide/Pointer/Arrow",
                            "distance": H + "/Guide/Pointer/Distance"}], children=[
-        ui("Pointer", size=(150, 170), comps=[image("rounded_white", color="#0f1a2bb3", ray=False)], children=[
-            ui("Arrow", anchor=(0.5, 1), pos=(0, -55), size=(96, 96),
+        ui("Pointer", size=(250, 96), comps=[image("rounded_white", color="#0f1a2bb3", ray=False)], children=[
+            ui("Arrow", anchor=(0, 0.5), pos=(56, 0), size=(80, 80),
                comps=[image("arrow_guide", color="#ffd23f", ray=False, aspect=True)]),
-            label("Distance", "0 m", anchor=(0.5, 0), pos=(0, 30), size=(140, 44), font=30)])]))
+            label("Distance", "0 m", anchor=(0, 0.5), pos=(170, 2), size=(150, 60), font=36)])]))
     # 7. Tutorial: a small card that leaves the road in view; its button runs
     # the hints and puts the card away; after the hints have run twice the
     # card no longer shows.

@@ -1,6 +1,6 @@
 // The banner strip on the shipped gameplay scene: whatever layout the player
 // chose, it covers no driving control (pedals, arrows, steering wheel, gear
-// buttons) and nothing of the HUD (hearts, parking gauge, speedometer), on a
+// buttons) and nothing of the HUD (hearts, parking gauge, guide arrow, speedometer), on a
 // wide screen and a narrow one.
 
 #include <gtest/gtest.h>
@@ -57,9 +57,10 @@ TEST(BannerPlacementTest, TheBannerCoversNoDrivingControl) {
     }
     EXPECT_GE(checked, 12) << "the scene's driving controls";
     // Nor what the HUD tells the player.
-    for (const char* path : {"Canvas/TopBar/Pause", "Canvas/TopBar/Camera", "Canvas/TopBar/Lifes",
-                             "Canvas/ParkingGauge", "Canvas/ParkingGauge/D", "Canvas/ParkingGauge/R",
-                             "Canvas/RouteStatus", "Canvas/Speedometer", "Canvas/rateuspanel"}) {
+    for (const char* path :
+         {"Canvas/TopBar/Pause", "Canvas/TopBar/Camera", "Canvas/TopBar/Lifes", "Canvas/ParkingGauge",
+          "Canvas/ParkingGauge/D", "Canvas/ParkingGauge/R", "Canvas/RouteStatus", "Canvas/Guide/Pointer",
+          "Canvas/Speedometer", "Canvas/rateuspanel"}) {
       engine::Ref<engine::Object> o = world.findPath(path);
       ASSERT_TRUE(o) << path;
       EXPECT_FALSE(overlap(banner, o->getComponentPtr<engine::RectTransform>()->rect()))
