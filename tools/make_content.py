@@ -1035,6 +1035,8 @@ def checkpoint_gate(name, x, z, yaw, road_w):
         cylinder("PostL", "arrow", [-half, 2.0, 0], 0.35, 4.0, shadows=False, mesh="cylinder_low"),
         cylinder("PostR", "arrow", [half, 2.0, 0], 0.35, 4.0, shadows=False, mesh="cylinder_low"),
         box("Banner", "arrow", [0, 4.2, 0], [road_w + 1.2, 0.6, 0.25], shadows=False),
+        # The same "drive here" chevron as over the open bay, over the gate to drive through next.
+        cone("Arrow", "arrow", [0, 6.0, 0], 1.3, 1.5, rot=[180, 0, 0], shadows=False),
     ])
 
 
@@ -1057,6 +1059,7 @@ def bus_stop_gate(name, path, x, z, yaw, side, wait, passengers):
         {"type": "CheckPointGate", "waitSeconds": wait, "boarders": [path + "/Passenger%d" % k for k in range(passengers)]},
     ], children=[
         flat("Mark", "bay_fill", [0, 0.05, BUS_MID], BUS_W + 0.8, BUS_LEN + 1.0),
+        cone("Arrow", "arrow", [0, 5.2, BUS_MID], 1.3, 1.5, rot=[180, 0, 0], shadows=False),
         prefab(PROPS + "bus_stop.json", "Shelter", pos=[side * (BUS_W / 2 + 4.6), 0, DOOR_Z - 2.0],
                rot=[0, 0 if side < 0 else 180, 0]),
         obj("Route", children=[obj("Door", pos=door)]),
