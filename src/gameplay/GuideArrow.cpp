@@ -25,7 +25,8 @@ engine::Object* GuideArrow::findTarget() {
   if (!m_game) m_game = engine::Ref<GamePlay>(world().findComponent<GamePlay>());
   GamePlay* game = m_game.get();
   if (game == nullptr) return nullptr;
-  for (const auto& panel : {game->GameComplete, game->GameOver})
+  // Won, lost, or no level to play (its error panel shows instead).
+  for (const auto& panel : {game->GameComplete, game->GameOver, game->LevelErrorPanel})
     if (panel && panel->activeSelf()) return nullptr;
   if (!m_route) m_route = engine::Ref<CP>(world().findComponent<CP>());
   if (CP* route = m_route.get(); route != nullptr && !route->routeDone() && route->CheckPoints) {

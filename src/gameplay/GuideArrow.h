@@ -4,8 +4,8 @@
 // distance in metres. On a checkpoint route that is the next gate (the shown
 // child of the level's "CheckPoints"); once the route is done, or on a level
 // without one, it is the open point of "TotalParkings". The arrow hides when
-// there is nothing left to drive to: the bay's gauge is full, or the level is
-// won or lost.
+// there is nothing left to drive to: the bay's gauge is full, the level is
+// won or lost, or its data was bad and there is no level.
 //
 // Up on the screen is the bus's heading; the arrow turns counter-clockwise
 // for a target on the bus's left.
