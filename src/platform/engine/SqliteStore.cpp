@@ -35,9 +35,11 @@ constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
 
 void (*g_afterRename)(const fs::path&) = nullptr;
 
+// Never destroyed: a store held in a function's static (the save store's) is made before this list
+// and so would be destroyed after it at exit, and its close still takes itself off the list.
 std::vector<SqliteStore*>& openStores() {
-  static std::vector<SqliteStore*> stores;
-  return stores;
+  static auto* stores = new std::vector<SqliteStore*>;
+  return *stores;
 }
 
 // Proof that the file itself is damaged; every other failure leaves it where it is.

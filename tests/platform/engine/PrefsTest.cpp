@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/engine/ChildProcess.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
@@ -768,6 +769,22 @@ TEST_F(PrefsTest, WritesInPlayWaitForTheCheckpointAtTheNextSceneLoad) {
 
   world.loadSceneFromText(R"({"objects": []})", "third.json");
   EXPECT_EQ(valueInFileAlone(), 1500);
+}
+
+// A game that exits with its store still open (a path out that never reaches the close) closes it from
+// the exit handlers, with the values written; the list of open stores is still there at that moment.
+TEST(PrefsAtExit, AStoreStillOpenAtExitClosesWithItsValues) {
+  testtmp::TempDir dir("prefs-exit");
+  EXPECT_EXIT(
+      {
+        if (!Prefs::open(dir.path())) std::_Exit(2);
+        Prefs::setInt(keys::HighScore, 1234);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ASSERT_TRUE(Prefs::open(dir.path()));
+  EXPECT_EQ(Prefs::getInt(keys::HighScore), 1234);
+  Prefs::close();
 }
 
 }  // namespace
