@@ -104,6 +104,12 @@ TEST_P(AutopilotLevels, WinsByParkingFromAFreshInstall) {
   auto world = autopilottest::playLevel(index, std::uint64_t(7919 * (index + 1)));
 
   Autopilot* pilot = autopilot::engage(*world);
+  if (pilot == nullptr) {
+    // A level that fails to load has no bus: its error says why (a template the program cannot read,
+    // as when a build older than its assets folder runs).
+    for (const auto& line : log.lines())
+      if (line.find("error") != std::string::npos) std::printf("  log: %s\n", line.c_str());
+  }
   ASSERT_NE(pilot, nullptr) << "no bus in level " << index + 1;
   // The level's own time, when it has one.
   const CP* route = world->findComponent<CP>();
