@@ -11,6 +11,7 @@ BUSGAME_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 clang-format
   clang libclang-rt-14-dev
+  ccache
 )
 
 missing=()
