@@ -177,6 +177,9 @@ int App::start() {
   ws.assetRoot = m_assets;
   engine::RenderAssets::setRoot(m_assets);
   m_world = std::make_unique<engine::World>(ws);
+  // The stores' logs are folded into their files between scenes, so no write
+  // in play waits for the disk.
+  m_world->onSceneLoaded([](engine::World&) { engine::Prefs::checkpoint(); });
   try {
     m_world->setBuildList(engine::BuildList::load(m_assets / "build_list.json"));
   } catch (const engine::DataError& e) {

@@ -72,6 +72,7 @@ class Component : public Instance {
  private:
   friend class Object;
   friend class World;
+  friend class SceneBuilder;
   Object* m_object = nullptr;
   const TypeInfo* m_type = nullptr;
   bool m_enabled = true;

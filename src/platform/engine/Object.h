@@ -139,6 +139,7 @@ class Object final : public Instance {
 
  private:
   friend class World;
+  friend class SceneBuilder;
   friend class Scene;
   Object(World& world, std::string name);
   void attach(std::unique_ptr<Component> c, const TypeInfo* type);

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogText.h"
+#include "platform/engine/SceneBuilder.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -53,6 +55,168 @@ World::~World() {
   }
   m_templates.clear();
   m_systems.clear();
+}
+
+// ---------------------------------------------------------------- scenes
+// Resolving names against the build list, reading files (off the main thread
+// for an asynchronous load) and swapping scenes at the end of a frame; the
+// objects are built by SceneBuilder.
+
+namespace {
+
+bool allDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+World::SceneSource World::resolveScene(int buildIndex) const {
+  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= m_buildList.scenes.size())
+    throw DataError("no scene with build index " + std::to_string(buildIndex) + " (the build list has " +
+                    std::to_string(m_buildList.scenes.size()) + ")");
+  const auto& e = m_buildList.scenes[static_cast<std::size_t>(buildIndex)];
+  return {m_settings.assetRoot / e.file, e.file, e.name, buildIndex};
+}
+
+World::SceneSource World::resolveScene(std::string_view nameOrFile) const {
+  int index = m_buildList.indexOf(nameOrFile);
+  if (index >= 0) return resolveScene(index);
+  if (allDigits(nameOrFile) && nameOrFile.size() < 6) {
+    int i = 0;
+    std::from_chars(nameOrFile.data(), nameOrFile.data() + nameOrFile.size(), i);
+    return resolveScene(i);
+  }
+  if (nameOrFile.ends_with(".json")) {
+    std::filesystem::path p(nameOrFile);
+    return {p, p.string(), p.stem().string(), -1};
+  }
+  throw DataError("no scene named '" + std::string(nameOrFile) + "' in the build list");
+}
+
+void World::loadScene(std::string_view nameOrFile) {
+  m_pendingLoad = PendingLoad{std::string(nameOrFile), -1};
+}
+
+void World::loadScene(int buildIndex) { m_pendingLoad = PendingLoad{std::string(), buildIndex}; }
+
+void World::loadSceneNow(std::string_view nameOrFile) {
+  SceneSource src = resolveScene(nameOrFile);
+  nlohmann::json j = SceneFile::parse(SceneFile::read(src.file), src.label);
+  buildScene(j, src.label, src.name, src.buildIndex);
+}
+
+void World::loadSceneFromText(const std::string& text, const std::string& fileLabel, int buildIndex) {
+  nlohmann::json j = SceneFile::parse(text, fileLabel);
+  buildScene(j, fileLabel, std::filesystem::path(fileLabel).stem().string(), buildIndex);
+}
+
+void World::performLoad(const PendingLoad& load) {
+  // Asked during play: a bad name or file is logged and the current scene
+  // runs on, so a broken button never leaves the player with nothing.
+  try {
+    SceneSource src = load.nameOrFile.empty() ? resolveScene(load.buildIndex) : resolveScene(load.nameOrFile);
+    nlohmann::json j = SceneFile::parse(SceneFile::read(src.file), src.label);
+    buildScene(j, src.label, src.name, src.buildIndex);
+    m_lastLoadError.clear();
+  } catch (const DataError& e) {
+    m_lastLoadError = e.what();
+    log::error("scene load failed: " + logText(e.what(), kLogMessageBytes));
+  }
+}
+
+std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view nameOrFile) {
+  auto op = std::make_shared<AsyncLoad>();
+  try {
+    SceneSource src = resolveScene(nameOrFile);
+    op->m_name = src.name;
+    op->m_file = src.label;
+    op->m_buildIndex = src.buildIndex;
+    std::filesystem::path file = src.file;
+    std::string label = src.label;
+    // Reading and parsing touch no engine state, so they run off the main thread.
+    op->m_parse = std::async(std::launch::async, [file, label] {
+      return std::make_shared<nlohmann::json>(SceneFile::parse(SceneFile::read(file), label));
+    });
+  } catch (const DataError& e) {
+    op->m_error = e.what();
+    op->m_done = true;
+    log::error("scene load failed: " + logText(e.what(), kLogMessageBytes));
+    return op;
+  }
+  if (m_async && !m_async->m_done) log::warning("a scene was already loading; the newer load replaces it");
+  m_async = op;
+  return op;
+}
+
+void World::finishAsync() {
+  AsyncLoad& op = *m_async;
+  if (op.m_parse.valid() && op.m_parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+      op.m_progress < 0.9f)
+    op.m_progress = 0.9f;
+  if (op.m_progress < 0.9f || !op.allowSceneActivation) return;
+  auto async = std::move(m_async);
+  try {
+    std::shared_ptr<nlohmann::json> j = op.m_parse.get();
+    buildScene(*j, op.m_file, op.m_name, op.m_buildIndex);
+  } catch (const DataError& e) {
+    op.m_error = e.what();
+    m_lastLoadError = e.what();
+    log::error("scene load failed: " + logText(e.what(), kLogMessageBytes));
+  }
+  op.m_progress = 1.f;
+  op.m_done = true;
+}
+
+void World::unloadScene() {
+  if (!m_scene) return;
+  std::unique_ptr<Scene> old = std::move(m_scene);
+  // Hooks first, while every object of the scene still exists.
+  for (auto& r : old->m_roots)
+    if (r->m_live) runDeactivation(*r);
+  for (auto& r : old->m_roots) destroyHooks(*r);
+  old->m_roots.clear();
+  m_startQueue.clear();
+  for (auto& s : m_systems) s->sceneUnloaded(*this);
+}
+
+void World::buildScene(const nlohmann::json& j, const std::string& label, std::string name, int buildIndex) {
+  SceneBuilder::BuiltScene built = SceneBuilder(*this).buildScene(j, label, std::move(name), buildIndex);
+  std::vector<Ref<Object>> roots;
+  roots.reserve(built.roots.size());
+  for (auto& r : built.roots) roots.emplace_back(r.get());
+
+  // The new scene is complete; only now does the old one go.
+  unloadScene();
+  m_dataFault.clear();
+  for (const auto& hook : m_sceneLoadedHooks) guarded(nullptr, "scene-loaded hook", [&] { hook(*this); });
+  m_scene = std::make_unique<Scene>(std::move(built.name), buildIndex);
+  for (auto& r : built.roots) addRoot(std::move(r), m_scene.get());
+  m_levelLoadTime = m_time.time;
+  m_time.timeSinceLevelLoad = 0.0;
+  m_fixedAccumulator = 0.0;
+  // Every root is active in the hierarchy before the first creation step,
+  // so lookups by name during creation see the whole scene.
+  activateRoots(roots);
+}
+
+Object& World::loadTemplate(const std::string& assetPath) {
+  auto it = m_templates.find(assetPath);
+  if (it != m_templates.end()) return *it->second;
+  if (!SceneFile::safeAssetPath(assetPath))
+    throw DataError(assetPath + ": a template path must be relative to the assets folder, without '..'");
+  if (std::find(m_templatesLoading.begin(), m_templatesLoading.end(), assetPath) != m_templatesLoading.end())
+    throw DataError(assetPath + ": the template includes itself");
+  m_templatesLoading.push_back(assetPath);
+  struct Pop {
+    std::vector<std::string>& v;
+    ~Pop() { v.pop_back(); }
+  } pop{m_templatesLoading};
+
+  nlohmann::json j = SceneFile::parse(SceneFile::read(m_settings.assetRoot / assetPath), assetPath);
+  std::unique_ptr<Object> root = SceneBuilder(*this).buildTemplate(j, assetPath);
+  Object& ref = *root;
+  m_templates.emplace(assetPath, std::move(root));
+  return ref;
 }
 
 // ---------------------------------------------------------------- guard

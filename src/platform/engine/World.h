@@ -139,6 +139,11 @@ class World {
   std::string sceneName() const { return m_scene ? m_scene->name() : std::string(); }
   int sceneBuildIndex() const { return m_scene ? m_scene->buildIndex() : -1; }
   bool sceneChangePending() const { return m_pendingLoad.has_value(); }
+  // Run at every scene load, once the new scene is built and the old one is
+  // gone, before the new scene's creation steps: the one moment of a load
+  // when disk work costs no frame of play (the app checkpoints the stores
+  // here). A hook that throws is logged like any engine step.
+  void onSceneLoaded(std::function<void(World&)> hook) { m_sceneLoadedHooks.push_back(std::move(hook)); }
 
   // --- objects ---
   // A new empty object at the root of the active scene (or under parent).
@@ -220,9 +225,6 @@ class World {
   void componentEnabledChanged(Component& c);
   void attachComponent(Object& o, Component& c);
   Object& newObject(std::string name, bool prototype);
-  // Build one object (and its subtree) from scene data; not yet live.
-  std::unique_ptr<Object> buildObject(const nlohmann::json& j, LoadContext& ctx, Object* parent,
-                                      bool prototype);
   // The last error of a scene load asked during play (kept for scripts).
   const std::string& lastLoadError() const { return m_lastLoadError; }
 
@@ -258,16 +260,12 @@ class World {
   void destroyHooks(Object& object);
   Object& cloneTree(const Object& original, Object* parent, CloneMap& map, bool prototype);
   static void copyTreeFields(const Object& original, Object& copy, const CloneMap& map);
-  // Scene-data keys of an object: name, tag, active, position, rotation, scale.
-  static bool loadObjectProperty(Object& o, std::string_view key, const nlohmann::json& value,
-                                 LoadContext& ctx);
-  // "overrides" of an object made from a template; see docs/levels.md.
-  static void applyOverrides(Object& o, const nlohmann::json& overrides, LoadContext& ctx);
   void addRoot(std::unique_ptr<Object> o, Scene* scene);
   std::unique_ptr<Object> detach(Object& o);
 
   friend class Object;
   friend class Component;
+  friend class SceneBuilder;
   Settings m_settings;
   Time m_time;
   Input m_input;
@@ -289,6 +287,7 @@ class World {
   double m_levelLoadTime = 0.0;
   std::string m_lastLoadError;
   std::string m_dataFault;
+  std::vector<std::function<void(World&)>> m_sceneLoadedHooks;
   mutable int m_treeWalks = 0;  // forEachObject calls in progress
 };
 

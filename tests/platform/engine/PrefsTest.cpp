@@ -749,6 +749,7 @@ TEST_F(PrefsTest, WritesInPlayWaitForTheCheckpointAtTheNextSceneLoad) {
     return value;
   };
   engine::World world;
+  world.onSceneLoaded([](engine::World&) { Prefs::checkpoint(); });  // as the app does
   world.loadSceneFromText(R"({"objects": []})", "first.json");
   ASSERT_TRUE(Prefs::open(m_dir));
   Prefs::setInt("Score", 0);

@@ -284,6 +284,27 @@ TEST_F(WorldTest, DestroyingNowWhileTheTreeIsWalkedFailsLoudlyAndSaysWhatToDo) {
   EXPECT_FALSE(b);
 }
 
+// The scene-loaded hook (the app's store checkpoint) runs between scenes: after the old scene's last
+// hooks, before the new scene's first; a failed load does not run it, and a hook that throws is logged.
+TEST_F(WorldTest, SceneLoadedHooksRunBetweenTheOldSceneAndTheNew) {
+  load(R"([{"name": "Old", "components": [{"type": "TestRecorder"}]}])");
+  int calls = 0;
+  world.onSceneLoaded([&](World& w) {
+    ++calls;
+    journal().push_back("hook");
+    EXPECT_EQ(w.activeScene(), nullptr);
+  });
+  world.onSceneLoaded([](World&) { throw std::runtime_error("disk full"); });
+  engine::log::Capture cap;
+  load(R"([{"name": "New", "components": [{"type": "TestRecorder"}]}])");
+  EXPECT_LT(at("Old:destroy"), at("hook"));
+  EXPECT_LT(at("hook"), at("New:awake"));
+  EXPECT_TRUE(cap.contains("scene-loaded hook: disk full"));
+  EXPECT_THROW(world.loadSceneFromText("{\"objects\": 3}", "bad.json"), engine::DataError);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(world.findPath("New"));
+}
+
 TEST_F(WorldTest, SceneChangeTakesEffectAfterTheFrame) {
   world.setBuildList(engine::BuildList::load(enginetest::fixtureDir() + "/build_list.json"));
   world.loadSceneNow("First");
