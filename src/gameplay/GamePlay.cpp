@@ -7,10 +7,10 @@
 #include <string>
 
 #include "ads/AdsManagerKiv.h"
+#include "driving/DrivingSettings.h"
 #include "gameplay/DashboardGearKiv.h"
 #include "gameplay/GameplayTypes.h"
 #include "gameplay/SceneQueries.h"
-#include "menus/DrivingSettings.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Log.h"

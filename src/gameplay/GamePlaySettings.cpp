@@ -1,8 +1,8 @@
 // GamePlay: the driving settings changed in play (steering scheme, shadows,
 // sensitivity, volume) and the gears, camera views, mirrors and field of view.
 
+#include "driving/DrivingSettings.h"
 #include "gameplay/GamePlay.h"
-#include "menus/DrivingSettings.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"

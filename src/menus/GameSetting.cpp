@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "menus/DrivingSettings.h"
+#include "driving/DrivingSettings.h"
 #include "menus/MenuTypes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"

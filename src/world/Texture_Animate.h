@@ -10,8 +10,8 @@
 
 #include <memory>
 
+#include "platform/engine/CheckedFields.h"
 #include "platform/engine/Component.h"
-#include "platform/physics/PhysicsFields.h"
 #include "platform/render/Material.h"
 #include "world/WorldFields.h"
 

@@ -2,8 +2,8 @@
 // A box collider: size in the object's local axes (scaled by the object's
 // world scale), centred on center.
 
+#include "platform/engine/CheckedFields.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsFields.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 // 2 x radius makes a sphere. The radius takes the larger scale of the two
 // other axes.
 
+#include "platform/engine/CheckedFields.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsFields.h"
 
 namespace engine {
 

@@ -26,10 +26,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/CheckedFields.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
-#include "platform/physics/PhysicsFields.h"
 
 class btRigidBody;
 class btCompoundShape;

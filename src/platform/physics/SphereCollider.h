@@ -2,8 +2,8 @@
 // A sphere collider. Under a non-uniform scale the radius takes the largest
 // axis scale, so the sphere stays a sphere.
 
+#include "platform/engine/CheckedFields.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsFields.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/engine/CheckedFields.h"
 #include "platform/engine/TypeRegistry.h"
-#include "platform/physics/PhysicsFields.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderTypes.h"

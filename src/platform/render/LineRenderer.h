@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/PhysicsFields.h"
+#include "platform/engine/CheckedFields.h"
 #include "platform/render/Renderer.h"
 
 namespace engine {

@@ -19,7 +19,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/physics/PhysicsFields.h"
+#include "platform/engine/CheckedFields.h"
 #include "platform/vehicle/ControlSource.h"
 
 namespace vehicle {

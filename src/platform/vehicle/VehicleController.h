@@ -29,10 +29,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/CheckedFields.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
-#include "platform/physics/PhysicsFields.h"
 #include "platform/vehicle/VehicleChassis.h"
 #include "platform/vehicle/VehicleInput.h"
 #include "platform/vehicle/VehicleWheel.h"
