@@ -1,5 +1,11 @@
 // A replay is a replay: the same script with the same seed, run twice by the
 // game, ends with the same bus pose, the same stored values and the same log.
+// And it is the replay of earlier commits and other machines: its outcome
+// (the bus poses the script logs and the stored values) must match the one
+// committed in tests/scenarios/replay_outcome.txt. When a change is meant to
+// move the run (tuning, physics, the script), write the file afresh with
+//   BUSGAME_UPDATE_REPLAY=1 ./build/busgame_tests --gtest_filter='Determinism.*'
+// and commit it with the change; its diff shows what moved (docs/testing.md).
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -63,6 +69,23 @@ Replay play(const testtmp::TempDir& tmp, const std::string& name, int seed) {
   return r;
 }
 
+// What a replay must repeat across commits and machines: each "bus at" line,
+// then each stored row. The quality level is left out: a first start picks
+// it from the machine's GL renderer and processor count.
+std::string outcome(const Replay& r) {
+  std::string out;
+  std::istringstream log(r.log);
+  for (std::string line; std::getline(log, line);)
+    if (line.starts_with("bus at ")) out += line + "\n";
+  std::istringstream rows(r.stored);
+  for (std::string line; std::getline(rows, line);)
+    if (!line.starts_with("QualityLevel ")) out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+  return out;
+}
+
+const std::filesystem::path kOutcomeFile =
+    std::filesystem::path(BUSGAME_TEST_DIR) / "scenarios/replay_outcome.txt";
+
 TEST(Determinism, TheSameScriptWithTheSameSeedGivesTheSameRunTwice) {
   testtmp::TempDir tmp("replay");
   Replay first = play(tmp, "first", 1234);
@@ -73,6 +96,17 @@ TEST(Determinism, TheSameScriptWithTheSameSeedGivesTheSameRunTwice) {
   EXPECT_NE(first.stored.find("Life int 0"), std::string::npos) << first.stored;
   EXPECT_EQ(first.log, second.log);
   EXPECT_EQ(first.stored, second.stored);
+
+  const std::string now = outcome(first);
+  if (const char* update = std::getenv("BUSGAME_UPDATE_REPLAY");
+      update != nullptr && std::string(update) == "1") {
+    std::ofstream(kOutcomeFile) << now;
+    GTEST_SKIP() << "wrote " << kOutcomeFile << "; commit it with the change that moved the run";
+  }
+  ASSERT_TRUE(std::filesystem::exists(kOutcomeFile)) << kOutcomeFile << " is missing";
+  EXPECT_EQ(now, readFile(kOutcomeFile))
+      << "the replay no longer ends as committed. If the change is meant to move the run, write the file "
+         "afresh with BUSGAME_UPDATE_REPLAY=1 (docs/testing.md) and commit it.";
 }
 
 }  // namespace
