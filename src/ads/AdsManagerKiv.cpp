@@ -45,6 +45,12 @@ bool isDeviceId(const std::string& id) {
 
 engine::Ref<AdsManagerKiv> AdsManagerKiv::instance;
 
+AdsManagerKiv* AdsManagerKiv::live(const char* skipped) {
+  if (AdsManagerKiv* manager = instance.get()) return manager;
+  engine::log::warning(std::string("no ads manager in this run: ") + skipped + " skipped");
+  return nullptr;
+}
+
 void AdsManagerKiv::awake() {
   // One manager for the whole run: a copy brought by a later scene goes at once.
   if (AdsManagerKiv* first = instance.get(); first != nullptr && first != this) {

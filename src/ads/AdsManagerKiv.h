@@ -46,6 +46,11 @@ class AdsManagerKiv : public engine::Behaviour {
   enum class TestingDevice { TestPhone1 = 0, TestPhone2 = 1, TestPhone3 = 2, TestPhone4 = 3, TestPhone5 = 4 };
 
   static engine::Ref<AdsManagerKiv> instance;
+  // The run's manager for a screen that shows an ad, or null: a run started
+  // past the splash has none. Null comes with one line naming what the
+  // caller skips ("interstitial"), and the caller goes on with the rest of
+  // its step (docs/architecture.md, "Reaching a manager that may be absent").
+  static AdsManagerKiv* live(const char* skipped);
 
   // Fields, in declared order.
   std::unique_ptr<ads::BannerView> bannerView;

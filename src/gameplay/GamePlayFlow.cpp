@@ -46,7 +46,7 @@ void GamePlay::RateUS() {
 void GamePlay::PauseBtn() {
   PausePanel->setActive(true);
   setBusControllable(false);
-  AdsManagerKiv::instance->ShowAd();
+  if (AdsManagerKiv* ads = AdsManagerKiv::live("pause ad")) ads->ShowAd();
 }
 
 void GamePlay::ResumeBtn() {

@@ -204,7 +204,7 @@ void Player::GameCompletePanel() {
   if (LevelScore* score = LevelScore::live()) score->ShowResult();
   GamePlay::GP->LevelsIncrement();
   GamePlay::GP->ShowRateuspanel();
-  AdsManagerKiv::instance->ShowInterstitial();
+  if (AdsManagerKiv* ads = AdsManagerKiv::live("interstitial")) ads->ShowInterstitial();
 }
 
 void Player::TimeUp() {
@@ -228,7 +228,7 @@ void Player::GameOverPanel() {
   setControllable(false);
   GamePlay::GP->GameOver->setActive(true);
   Prefs::setInt(keys::LastLevel, keys::levelIndex(Prefs::getInt(keys::CurrentLevel)) + 1);
-  AdsManagerKiv::instance->ShowInterstitial();
+  if (AdsManagerKiv* ads = AdsManagerKiv::live("interstitial")) ads->ShowInterstitial();
 }
 
 namespace {

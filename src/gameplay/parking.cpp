@@ -152,7 +152,7 @@ void parking::GameCompletePanel() {
   GamePlay::GP->GameComplete->setActive(true);
   if (LevelScore* score = LevelScore::live()) score->ShowResult();
   GamePlay::GP->ShowRateuspanel();
-  AdsManagerKiv::instance->ShowInterstitial();
+  if (AdsManagerKiv* ads = AdsManagerKiv::live("interstitial")) ads->ShowInterstitial();
   AdsManagerKiv::LogProgressionEvent(AdsManagerKiv::ProgressionStatus::Complete, "Tolvan", "Level");
 }
 

@@ -31,10 +31,7 @@ constexpr int kAfterSelectionIndex = shared::kSceneBodyShop;
 // object made by the splash; a run started on a later scene has none, and the
 // screen change must not depend on an ad.
 void showInterstitial() {
-  if (AdsManagerKiv::instance)
-    AdsManagerKiv::instance->ShowInterstitial();
-  else
-    engine::log::warning("no ads manager in this run: interstitial skipped");
+  if (AdsManagerKiv* ads = AdsManagerKiv::live("interstitial")) ads->ShowInterstitial();
 }
 }  // namespace
 

@@ -37,7 +37,7 @@ void BodyShop::start() {
   showCoins();
   applyScheme(0);
   // The banner would cover the swatches.
-  if (AdsManagerKiv::instance) AdsManagerKiv::instance->HideBanner();
+  if (AdsManagerKiv* ads = AdsManagerKiv::live("hiding the banner")) ads->HideBanner();
 }
 
 void BodyShop::showCoins() {
@@ -129,10 +129,7 @@ void BodyShop::loadLevels() { world().loadScene("GamePlay"); }
 
 void BodyShop::back() {
   world().loadScene("LevelSelection");
-  if (AdsManagerKiv::instance)
-    AdsManagerKiv::instance->ShowInterstitial();
-  else
-    engine::log::warning("no ads manager in this run: interstitial skipped");
+  if (AdsManagerKiv* ads = AdsManagerKiv::live("interstitial")) ads->ShowInterstitial();
 }
 
 // The offer holds a video of each network; with neither ready the player is
