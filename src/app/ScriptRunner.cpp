@@ -22,11 +22,6 @@ struct Usage : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::map<std::string, ScriptRunner::Command>& globalCommands() {
-  static std::map<std::string, ScriptRunner::Command> commands;
-  return commands;
-}
-
 constexpr std::string_view kRepeat = "repeat";
 constexpr std::string_view kEnd = "end";
 
@@ -174,7 +169,6 @@ ScriptRunner::ScriptRunner(engine::World& world) : m_world(world) {
   addVehicleCommands(*this);
   addAutopilotCommands(*this);
   addSoakCommands(*this);
-  for (const auto& [name, command] : globalCommands()) m_commands[name] = command;
   m_logStart = engine::log::historyStart() + engine::log::history().size();
 }
 
@@ -187,10 +181,6 @@ void ScriptRunner::addCommand(std::string name, Handler handler) {
   c.run = std::move(handler);
   c.anyWords = true;
   addCommand(std::move(name), std::move(c));
-}
-
-void ScriptRunner::addGlobalCommand(std::string name, Command command) {
-  globalCommands()[std::move(name)] = std::move(command);
 }
 
 std::string ScriptRunner::where(const Line& line) const {

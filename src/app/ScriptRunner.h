@@ -119,9 +119,6 @@ class ScriptRunner {
   // report a bad word as a usage error).
   void addCommand(std::string name, Command command);
   void addCommand(std::string name, Handler handler);
-  // Commands every runner made afterwards gets (game code registers its own
-  // at start-up).
-  static void addGlobalCommand(std::string name, Command command);
 
   // Throws ScriptError (with FILE:LINE) on an unreadable file or a bad line.
   void load(const std::filesystem::path& file);

@@ -60,7 +60,6 @@ glm::vec3 Object::up() const { return rotation() * glm::vec3(0.f, 1.f, 0.f); }
 glm::vec3 Object::transformPoint(const glm::vec3& p) const {
   return glm::vec3(localToWorld() * glm::vec4(p, 1.f));
 }
-glm::vec3 Object::transformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Object::inverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(worldToLocal() * glm::vec4(p, 1.f));
 }

@@ -57,7 +57,6 @@ class Object final : public Instance {
   glm::vec3 right() const;    // local +X
   glm::vec3 up() const;       // local +Y
   glm::vec3 transformPoint(const glm::vec3& p) const;
-  glm::vec3 transformDirection(const glm::vec3& d) const;
   glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
   // Rotate by Euler angles in degrees about the object's own axes: z, then x, then y.
   void rotate(const glm::vec3& eulerDegrees);

@@ -79,12 +79,6 @@ void Rigidbody::setUseGravity(bool use) {
   wakeUp();
 }
 
-void Rigidbody::setDrag(float drag) {
-  if (!(drag >= 0.f) || !std::isfinite(drag)) return;
-  m_drag = drag;
-  applyMaterial();
-}
-
 void Rigidbody::setAngularDrag(float drag) {
   if (!(drag >= 0.f) || !std::isfinite(drag)) return;
   m_angularDrag = drag;
@@ -135,12 +129,6 @@ void Rigidbody::addForceAtPosition(const glm::vec3& force, const glm::vec3& worl
   } else {
     m_body->applyForce(toBt(force), arm);
   }
-  wakeUp();
-}
-
-void Rigidbody::addTorque(const glm::vec3& torque) {
-  if (m_isKinematic || !isFinite(torque)) return;
-  m_body->applyTorque(toBt(torque));
   wakeUp();
 }
 

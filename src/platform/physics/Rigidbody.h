@@ -59,7 +59,6 @@ class Rigidbody : public Component {
   bool useGravity() const { return m_useGravity; }
   void setUseGravity(bool use);
   float drag() const { return m_drag; }
-  void setDrag(float drag);
   float angularDrag() const { return m_angularDrag; }
   void setAngularDrag(float drag);
   // Offset of the centre of mass from the object's origin, object space.
@@ -75,7 +74,6 @@ class Rigidbody : public Component {
   void addForce(const glm::vec3& force, ForceMode mode = ForceMode::kForce);
   void addForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint,
                           ForceMode mode = ForceMode::kForce);
-  void addTorque(const glm::vec3& torque);
   // Move object and body at once (setting the object's transform does the
   // same at the next step).
   void teleport(const glm::vec3& position, const glm::quat& rotation);

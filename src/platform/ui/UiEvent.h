@@ -40,7 +40,6 @@ class UiEvent {
   // target or a throwing handler logs one line and the others still run.
   void invoke(World& world) const;
 
-  void addBinding(Binding binding) { m_bindings.push_back(std::move(binding)); }
   // Listeners belong to the running code: copies of the object do not get them.
   void addListener(std::function<void()> listener) { m_listeners.push_back(std::move(listener)); }
   void removeAllListeners() { m_listeners.clear(); }
