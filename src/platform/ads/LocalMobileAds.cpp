@@ -194,7 +194,7 @@ std::string LocalMobileAds::Context::decideLoad(const std::string& adUnitId) {
 }
 
 LocalMobileAds::LocalMobileAds(std::shared_ptr<engine::MainThreadQueue> queue, AdPanel& panel,
-                               LocalAdSettings settings)
+                               const LocalAdSettings& settings)
     : m_thread(std::move(queue)), m_context{m_thread, panel,
                                             settings, std::mt19937_64(settings.seed ^ 0x6d6f62696c65ULL),
                                             {},       false,

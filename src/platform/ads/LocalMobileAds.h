@@ -27,7 +27,8 @@ class LocalMobileAds : public MobileAds {
  public:
   static constexpr const char* kName = "Local ad network";
 
-  LocalMobileAds(std::shared_ptr<engine::MainThreadQueue> queue, AdPanel& panel, LocalAdSettings settings);
+  LocalMobileAds(std::shared_ptr<engine::MainThreadQueue> queue, AdPanel& panel,
+                 const LocalAdSettings& settings);
   ~LocalMobileAds() override;
 
   void initialize(const std::string& appId) override;

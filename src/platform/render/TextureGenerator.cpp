@@ -73,14 +73,14 @@ std::shared_ptr<Texture> TextureGenerator::build(std::string_view name) {
   // Painted once per build of the game, then read from the data folder.
   const std::string kind = "texture-" + std::string(name);
   const std::uint64_t key = AssetCache::key(kind + " " + std::to_string(kSize));
-  const std::size_t bytes = static_cast<std::size_t>(kSize * kSize * 4);
+  const std::size_t bytes = std::size_t(kSize) * std::size_t(kSize) * 4;
   if (auto cached = AssetCache::read(kind, key); cached && cached->size() == bytes)
     return std::make_shared<Texture>(std::string(name), kSize, kSize, std::move(*cached));
   std::vector<std::uint8_t> px(bytes);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       glm::vec4 c = glm::clamp(colour((float(x) + 0.5f) / kSize, (float(y) + 0.5f) / kSize, x, y), 0.f, 1.f);
-      std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
+      std::size_t i = (std::size_t(y) * std::size_t(kSize) + std::size_t(x)) * 4;
       for (int k = 0; k < 4; ++k)
         px[i + std::size_t(k)] = static_cast<std::uint8_t>(std::lround(c[k] * 255.f));
     }
