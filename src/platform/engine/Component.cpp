@@ -12,6 +12,12 @@ Component::~Component() = default;
 
 World& Component::world() const { return m_object->world(); }
 
+void Component::setType(const TypeInfo& type) {
+  m_type = &type;
+  // A factory could make a subclass of its type; its offsets would differ.
+  m_casts = type.cppType == std::type_index(typeid(*this)) ? &type.casts : nullptr;
+}
+
 void Component::setEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;

@@ -13,6 +13,7 @@
 
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/TypeSlot.h"
 
 namespace engine {
 
@@ -36,6 +37,16 @@ class Component : public Instance {
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const { return m_enableHookRan; }
   bool started() const { return m_started; }
+  // This component as a T, or null. After the first ask for a class it is a
+  // table read, not a cast (TypeSlot.h): lookups run many times a frame.
+  template <class T>
+  T* as() {
+    return m_casts ? m_casts->cast<T>(this) : dynamic_cast<T*>(this);
+  }
+  template <class T>
+  const T* as() const {
+    return m_casts ? m_casts->cast<const T>(this) : dynamic_cast<const T*>(this);
+  }
 
   // --- the engine's steps ---
   virtual void awake() {}
@@ -73,8 +84,11 @@ class Component : public Instance {
   friend class Object;
   friend class World;
   friend class SceneBuilder;
+  // Sets the type and, when it is this object's exact class, its cast table.
+  void setType(const TypeInfo& type);
   Object* m_object = nullptr;
   const TypeInfo* m_type = nullptr;
+  const CastTable* m_casts = nullptr;
   bool m_enabled = true;
   bool m_awoken = false;
   bool m_started = false;

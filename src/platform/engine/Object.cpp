@@ -27,9 +27,18 @@ void Object::setActive(bool active) {
 }
 
 glm::mat4 Object::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                    glm::scale(glm::mat4(1.f), m_localScale);
-  return m_parent ? m_parent->localToWorld() * local : local;
+  if (m_localToWorldStale) {
+    glm::mat4 local = glm::translate(glm::mat4(1.f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                      glm::scale(glm::mat4(1.f), m_localScale);
+    m_localToWorld = m_parent ? m_parent->localToWorld() * local : local;
+    m_localToWorldStale = false;
+  }
+  return m_localToWorld;
+}
+
+void Object::markStale() {
+  m_localToWorldStale = true;
+  for (const auto& child : m_children) child->transformChanged();
 }
 
 glm::vec3 Object::position() const {
@@ -42,10 +51,12 @@ glm::quat Object::rotation() const {
 
 void Object::setPosition(const glm::vec3& p) {
   m_localPosition = m_parent ? glm::vec3(m_parent->worldToLocal() * glm::vec4(p, 1.f)) : p;
+  transformChanged();
 }
 
 void Object::setRotation(const glm::quat& r) {
   m_localRotation = glm::normalize(m_parent ? glm::inverse(m_parent->rotation()) * r : r);
+  transformChanged();
 }
 
 void Object::setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
@@ -144,6 +155,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
   } else {
     m_world->addRoot(std::move(self), formerScene);
   }
+  transformChanged();
   if (keepWorld) {
     glm::mat4 local = m_parent ? m_parent->worldToLocal() * world : world;
     glm::vec3 scale, translation, skew;
@@ -153,6 +165,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
       m_localPosition = translation;
       m_localRotation = glm::normalize(rotation);
       m_localScale = scale;
+      transformChanged();
     }
   }
   if (!m_prototype) m_world->propagateActive(*this);
@@ -172,7 +185,7 @@ Component* Object::addComponent(const TypeInfo& type) {
 void Object::attach(std::unique_ptr<Component> c, const TypeInfo* type) {
   Component& ref = *c;
   ref.m_object = this;
-  ref.m_type = type ? type : &TypeRegistry::instance().forType(typeid(ref));
+  ref.setType(type ? *type : TypeRegistry::instance().forType(typeid(ref)));
   m_components.push_back(std::move(c));
   if (!m_prototype) m_world->attachComponent(*this, ref);
 }

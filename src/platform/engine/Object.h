@@ -42,15 +42,26 @@ class Object final : public Instance {
   const glm::vec3& localPosition() const { return m_localPosition; }
   const glm::quat& localRotation() const { return m_localRotation; }
   const glm::vec3& localScale() const { return m_localScale; }
-  void setLocalPosition(const glm::vec3& p) { m_localPosition = p; }
-  void setLocalRotation(const glm::quat& r) { m_localRotation = glm::normalize(r); }
-  void setLocalScale(const glm::vec3& s) { m_localScale = s; }
+  void setLocalPosition(const glm::vec3& p) {
+    m_localPosition = p;
+    transformChanged();
+  }
+  void setLocalRotation(const glm::quat& r) {
+    m_localRotation = glm::normalize(r);
+    transformChanged();
+  }
+  void setLocalScale(const glm::vec3& s) {
+    m_localScale = s;
+    transformChanged();
+  }
 
   glm::vec3 position() const;
   glm::quat rotation() const;
   void setPosition(const glm::vec3& p);
   void setRotation(const glm::quat& r);
   void setPositionAndRotation(const glm::vec3& p, const glm::quat& r);
+  // Kept from the last ask until this object or an ancestor moves, or the
+  // parent changes: many readers ask each frame, few objects move.
   glm::mat4 localToWorld() const;
   glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
   glm::vec3 forward() const;  // local +Z in world space
@@ -102,7 +113,7 @@ class Object final : public Instance {
   template <class T>
   T* getComponentPtr() const {
     for (const auto& c : m_components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = c->template as<T>()) return t;
     return nullptr;
   }
   template <class T>
@@ -113,7 +124,7 @@ class Object final : public Instance {
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (const auto& c : m_components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = c->template as<T>()) out.push_back(t);
     return out;
   }
   // This object first, then its descendants depth first.
@@ -142,6 +153,14 @@ class Object final : public Instance {
   friend class Scene;
   Object(World& world, std::string name);
   void attach(std::unique_ptr<Component> c, const TypeInfo* type);
+  // After any change of the local transform or the parent: this object's
+  // kept world matrix and its descendants' are stale. A stale object's
+  // descendants are always stale too (a matrix is only made after its
+  // parent's), so the walk stops at the first stale one.
+  void transformChanged() {
+    if (!m_localToWorldStale) markStale();
+  }
+  void markStale();
 
   World* m_world;
   Scene* m_scene = nullptr;
@@ -155,6 +174,8 @@ class Object final : public Instance {
   glm::vec3 m_localPosition{0.f};
   glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
   glm::vec3 m_localScale{1.f};
+  mutable glm::mat4 m_localToWorld{1.f};
+  mutable bool m_localToWorldStale = true;
   std::vector<std::unique_ptr<Object>> m_children;
   std::vector<std::unique_ptr<Component>> m_components;
 };

@@ -87,6 +87,7 @@ bool SceneBuilder::loadObjectProperty(Object& o, std::string_view key, const nlo
   } else {
     return false;
   }
+  if (key == "position" || key == "rotation" || key == "scale") o.transformChanged();
   return true;
 }
 
@@ -234,7 +235,7 @@ void SceneBuilder::loadComponents(Object& o, const nlohmann::json& comps, LoadCo
     }
     auto c = type->create();
     c->m_object = &o;
-    c->m_type = type;
+    c->setType(*type);
     Component& comp = *c;
     o.m_components.push_back(std::move(c));
     for (auto it = cj.begin(); it != cj.end(); ++it) {

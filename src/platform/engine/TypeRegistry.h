@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/engine/Fields.h"
+#include "platform/engine/TypeSlot.h"
 
 namespace engine {
 
@@ -56,6 +57,8 @@ class TypeInfo {
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // Which classes a component of exactly this class also is (Component::as).
+  CastTable casts;
 
   const FieldInfo* findField(std::string_view n) const;
   const MethodInfo* findMethod(std::string_view n) const;

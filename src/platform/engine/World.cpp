@@ -54,7 +54,13 @@ World::~World() {
     roots.clear();
   }
   m_templates.clear();
+  forgetSystemLookups();
   m_systems.clear();
+  forgetSystemLookups();
+}
+
+void World::forgetSystemLookups() {
+  for (auto& held : m_systemBySlot) held.store(0, std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------- scenes
@@ -384,6 +390,7 @@ Object& World::newObject(std::string name, bool prototype) {
 void World::addRoot(std::unique_ptr<Object> o, Scene* scene) {
   if (scene == nullptr) scene = m_scene ? m_scene.get() : m_persistent.get();
   o->m_parent = nullptr;
+  o->transformChanged();
   o->m_scene = scene;
   scene->m_roots.push_back(std::move(o));
 }
@@ -401,6 +408,7 @@ std::unique_ptr<Object> World::detach(Object& o) {
       std::unique_ptr<Object> self = std::move(*it);
       list->erase(it);
       o.m_parent = nullptr;
+      o.transformChanged();
       o.m_scene = nullptr;
       return self;
     }
@@ -439,7 +447,7 @@ Object& World::cloneTree(const Object& original, Object* parent, CloneMap& map, 
     }
     auto nc = type.create();
     nc->m_object = &copy;
-    nc->m_type = &type;
+    nc->setType(type);
     nc->m_enabled = c->m_enabled;
     map.add(*c, *nc);
     copy.m_components.push_back(std::move(nc));
@@ -473,6 +481,7 @@ Object& World::instantiate(const Object& original, const glm::vec3& position, co
   copy.m_name = original.m_name + "(Clone)";
   copy.m_localPosition = position;
   copy.m_localRotation = glm::normalize(rotation);
+  copy.transformChanged();
   addRoot(std::unique_ptr<Object>(&copy), nullptr);
   propagateActive(copy);
   return copy;

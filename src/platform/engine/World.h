@@ -21,6 +21,9 @@
 // that one step, one error line names the object and the step, and the frame
 // goes on.
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -41,6 +44,7 @@
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/System.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/TypeSlot.h"
 
 namespace engine {
 
@@ -99,16 +103,29 @@ class World {
   World& operator=(const World&) = delete;
 
   // --- subsystems ---
+  // Found by a table read after the first ask (TypeSlot.h): components ask
+  // for their system many times a frame.
   template <class S>
   S* system() const {
+    const std::size_t slot = typeSlot<S>();
+    if (slot < kSystemSlots) {
+      const std::uintptr_t held = m_systemBySlot[slot].load(std::memory_order_relaxed);
+      if (held == kNoSystem) return nullptr;
+      if (held != 0) return reinterpret_cast<S*>(held);
+    }
+    S* found = nullptr;
     for (const auto& s : m_systems)
-      if (auto* t = dynamic_cast<S*>(s.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<S*>(s.get())) != nullptr) break;
+    if (slot < kSystemSlots)
+      m_systemBySlot[slot].store(found ? reinterpret_cast<std::uintptr_t>(found) : kNoSystem,
+                                 std::memory_order_relaxed);
+    return found;
   }
   template <class S>
   S& addSystem(std::unique_ptr<S> s) {
     S& ref = *s;
     m_systems.push_back(std::move(s));
+    forgetSystemLookups();
     return ref;
   }
 
@@ -176,7 +193,7 @@ class World {
     forEachObject([&](Object& o) {
       if (!includeInactive && !o.activeInHierarchy()) return;
       for (const auto& c : o.components())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = c->template as<T>()) out.push_back(t);
     });
     return out;
   }
@@ -273,6 +290,11 @@ class World {
   std::shared_ptr<MainThreadQueue> m_mainThreadQueue = std::make_shared<MainThreadQueue>();
   BuildList m_buildList;
   std::vector<std::unique_ptr<System>> m_systems;
+  // By typeSlot<S>(): 0 not asked yet, kNoSystem asked and absent, else the S*.
+  static constexpr std::size_t kSystemSlots = 64;
+  static constexpr std::uintptr_t kNoSystem = 1;
+  mutable std::array<std::atomic<std::uintptr_t>, kSystemSlots> m_systemBySlot{};
+  void forgetSystemLookups();
   std::unique_ptr<Scene> m_scene;
   std::unique_ptr<Scene> m_persistent;
   std::map<std::string, std::unique_ptr<Object>> m_templates;

@@ -463,11 +463,11 @@ void UiSystem::paint(World& world, Object& o, const UiRect& parentRect, UiPainte
     if (!c->isActiveAndEnabled()) continue;
     Component* comp = c.get();
     world.guarded(comp, "draw", [&] {
-      if (auto* image = dynamic_cast<Image*>(comp))
+      if (auto* image = comp->as<Image>())
         image->draw(painter, drawn, tint);
-      else if (auto* slider = dynamic_cast<Slider*>(comp))
+      else if (auto* slider = comp->as<Slider>())
         slider->draw(painter, drawn, tint);
-      else if (auto* text = dynamic_cast<Text*>(comp))
+      else if (auto* text = comp->as<Text>())
         text->draw(painter, drawn, tint);
     });
   }

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "EngineTestKit.h"
 #include "TestComponents.h"
@@ -364,6 +368,114 @@ TEST_F(WorldTest, EulerRotationAppliesZThenXThenYAboutOwnAxes) {
   a.lookAt(a.position() + glm::vec3(0, 0, -3));
   EXPECT_NEAR(glm::distance(a.forward(), glm::vec3(0, 0, -1)), 0.f, 1e-5f);
   EXPECT_NEAR(glm::distance(a.up(), glm::vec3(0, 1, 0)), 0.f, 1e-5f);
+}
+
+// World matrices are kept between reads, so every kind of change has to
+// reach the object and everything under it.
+TEST_F(WorldTest, KeptWorldMatricesFollowEveryChangeOfTheTree) {
+  load(R"([{"name": "A", "position": [1, 2, 3], "children": [{"name": "B", "rotation": [0, 90, 0],
+             "scale": 2, "children": [{"name": "C", "position": [0, 0, 1]}]}]},
+           {"name": "D", "position": [-5, 0, 0], "rotation": [90, 0, 0]}])");
+  Object& a = *world.findPath("A");
+  Object& b = *world.findPath("A/B");
+  Object& c = *world.findPath("A/B/C");
+  Object& d = *world.findPath("D");
+  // What a reader with nothing kept would make, from the locals up the chain.
+  auto fresh = [](const Object& o) {
+    glm::mat4 m(1.f);
+    for (const Object* p = &o; p != nullptr; p = p->parentPtr())
+      m = glm::translate(glm::mat4(1.f), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
+          glm::scale(glm::mat4(1.f), p->localScale()) * m;
+    return m;
+  };
+  auto offBy = [](const glm::mat4& x, const glm::mat4& y) {
+    float most = 0.f;
+    for (int i = 0; i < 4; ++i) most = std::max(most, glm::length(x[i] - y[i]));
+    return most;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool keepsPlaceOfC;
+  };
+  const std::vector<Change> changes = {
+      {"root moved",
+       [&] {
+         a.setLocalPosition({4, 0, 0});
+       },
+       false},
+      {"middle turned", [&] { b.setLocalRotation(glm::angleAxis(0.5f, glm::vec3(1, 0, 0))); }, false},
+      {"middle scaled", [&] { b.setLocalScale(glm::vec3(0.5f)); }, false},
+      {"middle placed in the world",
+       [&] {
+         b.setPosition({0, 7, 0});
+       },
+       false},
+      {"root turned in the world", [&] { a.setRotation(glm::angleAxis(1.f, glm::vec3(0, 1, 0))); }, false},
+      {"middle rotated about its axes",
+       [&] {
+         b.rotate({10, 20, 30});
+       },
+       false},
+      {"middle under another parent, keeping its place", [&] { b.setParent(&d, true); }, true},
+      {"middle back, keeping its locals", [&] { b.setParent(&a, false); }, false},
+      {"middle made a root", [&] { b.setParent(nullptr, false); }, false},
+  };
+  for (const Change& change : changes) {
+    for (Object* o : {&a, &b, &c, &d}) (void)o->localToWorld();  // every matrix kept
+    const glm::vec3 before = c.position();
+    change.apply();
+    for (Object* o : {&a, &b, &c, &d}) {
+      EXPECT_LT(offBy(o->localToWorld(), fresh(*o)), 1e-4f) << change.what << ": " << o->path();
+      EXPECT_LT(glm::distance(o->position(), glm::vec3(fresh(*o)[3])), 1e-4f)
+          << change.what << ": " << o->path();
+    }
+    if (change.keepsPlaceOfC) EXPECT_LT(glm::distance(c.position(), before), 1e-4f) << change.what;
+  }
+  // A copy placed elsewhere, read at once and after its original moves.
+  Object& copy = world.instantiate(b, glm::vec3(0, 0, 9), glm::quat(1, 0, 0, 0));
+  Object& copyOfC = *copy.childPtr(0);
+  EXPECT_LT(offBy(copyOfC.localToWorld(), fresh(copyOfC)), 1e-4f);
+  b.setLocalPosition({3, 3, 3});
+  EXPECT_LT(offBy(copyOfC.localToWorld(), fresh(copyOfC)), 1e-4f);
+  EXPECT_LT(offBy(c.localToWorld(), fresh(c)), 1e-4f);
+}
+
+// Lookups keep their answers by class after the first ask: a system added
+// after an ask that found none, a base class, a class at an offset inside
+// the component, and a class the component is not.
+TEST(TypedLookups, KeptAnswersMatchWhatACastWouldFind) {
+  World world{enginetest::fixtureSettings()};
+  struct Early : engine::System {};
+  struct Late : engine::System {};
+  struct LateKind : Late {};
+  EXPECT_EQ(world.system<Late>(), nullptr);
+  world.addSystem(std::make_unique<Early>());
+  auto& late = world.addSystem(std::make_unique<LateKind>());
+  for (int ask = 0; ask < 2; ++ask) {
+    EXPECT_EQ(world.system<Late>(), &late) << "ask " << ask;
+    EXPECT_EQ(world.system<LateKind>(), &late) << "ask " << ask;
+    EXPECT_NE(world.system<Early>(), nullptr) << "ask " << ask;
+  }
+
+  struct Marked {
+    virtual ~Marked() = default;
+    int mark = 0;
+  };
+  struct Both : engine::Behaviour, Marked {};  // Marked sits after the component part
+  Object& first = world.createObject("First");
+  Object& second = world.createObject("Second");
+  Both* one = first.addComponent<Both>();
+  Both* two = second.addComponent<Both>();
+  one->mark = 1;
+  two->mark = 2;
+  for (int ask = 0; ask < 2; ++ask) {
+    EXPECT_EQ(first.getComponentPtr<Marked>(), static_cast<Marked*>(one)) << "ask " << ask;
+    EXPECT_EQ(second.getComponentPtr<Marked>()->mark, 2) << "ask " << ask;
+    EXPECT_EQ(first.getComponentPtr<engine::Behaviour>(), one) << "ask " << ask;
+    EXPECT_EQ(second.getComponentPtr<Recorder>(), nullptr) << "ask " << ask;
+    EXPECT_EQ(world.findComponents<Marked>().size(), 2u) << "ask " << ask;
+  }
 }
 
 }  // namespace
