@@ -7,11 +7,6 @@
 
 namespace engine {
 
-std::size_t detail::nextTypeSlot() {
-  static std::atomic<std::size_t> next{0};
-  return next.fetch_add(1, std::memory_order_relaxed);
-}
-
 const FieldInfo* TypeInfo::findField(std::string_view n) const {
   for (const auto& f : fields)
     if (f.name == n) return &f;

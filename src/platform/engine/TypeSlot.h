@@ -6,9 +6,10 @@
 // T and where the T part sits. The first ask of a pair casts once; every
 // later one is a table read.
 //
-// The counter is process-wide, like the type registry: it numbers C++
+// The counters are process-wide, like the type registry: they number C++
 // classes, which are the same in every World and every run in the process.
-// The tables are atomics because a background planner may ask too.
+// The tables hold relaxed atomics (a plain load each): a lookup from
+// another thread is then never a data race.
 
 #include <array>
 #include <atomic>
@@ -19,13 +20,19 @@
 
 namespace engine {
 
-namespace detail {
-std::size_t nextTypeSlot();
+// Systems and components are numbered apart, so that each table stays small.
+struct SystemSlots;
+struct ComponentSlots;
+
+template <class Family>
+std::size_t nextTypeSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-template <class T>
+template <class Family, class T>
 std::size_t typeSlot() {
-  static const std::size_t slot = detail::nextTypeSlot();
+  static const std::size_t slot = nextTypeSlot<Family>();
   return slot;
 }
 
@@ -47,7 +54,7 @@ class CastTable {
 
   template <class T, class Base>
   T* cast(Base* object) const {
-    const std::size_t slot = typeSlot<std::remove_cv_t<T>>();
+    const std::size_t slot = typeSlot<ComponentSlots, std::remove_cv_t<T>>();
     if (slot >= kSlots) return dynamic_cast<T*>(object);
     std::int32_t offset = m_offsets[slot].load(std::memory_order_relaxed);
     if (offset == kUnknown) {

@@ -107,7 +107,7 @@ class World {
   // for their system many times a frame.
   template <class S>
   S* system() const {
-    const std::size_t slot = typeSlot<S>();
+    const std::size_t slot = typeSlot<SystemSlots, S>();
     if (slot < kSystemSlots) {
       const std::uintptr_t held = m_systemBySlot[slot].load(std::memory_order_relaxed);
       if (held == kNoSystem) return nullptr;
@@ -290,7 +290,7 @@ class World {
   std::shared_ptr<MainThreadQueue> m_mainThreadQueue = std::make_shared<MainThreadQueue>();
   BuildList m_buildList;
   std::vector<std::unique_ptr<System>> m_systems;
-  // By typeSlot<S>(): 0 not asked yet, kNoSystem asked and absent, else the S*.
+  // By typeSlot<SystemSlots, S>(): 0 not asked yet, kNoSystem asked and absent, else the S*.
   static constexpr std::size_t kSystemSlots = 64;
   static constexpr std::uintptr_t kNoSystem = 1;
   mutable std::array<std::atomic<std::uintptr_t>, kSystemSlots> m_systemBySlot{};

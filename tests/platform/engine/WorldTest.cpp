@@ -430,7 +430,9 @@ TEST_F(WorldTest, KeptWorldMatricesFollowEveryChangeOfTheTree) {
       EXPECT_LT(glm::distance(o->position(), glm::vec3(fresh(*o)[3])), 1e-4f)
           << change.what << ": " << o->path();
     }
-    if (change.keepsPlaceOfC) EXPECT_LT(glm::distance(c.position(), before), 1e-4f) << change.what;
+    if (change.keepsPlaceOfC) {
+      EXPECT_LT(glm::distance(c.position(), before), 1e-4f) << change.what;
+    }
   }
   // A copy placed elsewhere, read at once and after its original moves.
   Object& copy = world.instantiate(b, glm::vec3(0, 0, 9), glm::quat(1, 0, 0, 0));
