@@ -580,8 +580,11 @@ bool SqliteStore::moveAside(fs::path* aside, std::string* error) {
 }
 
 void SqliteStore::setOrphansAside() {
-  if (present(m_file) || (!present(withSuffix(m_file, "-wal")) && !present(withSuffix(m_file, "-journal"))))
-    return;
+  if (!present(withSuffix(m_file, "-wal")) && !present(withSuffix(m_file, "-journal"))) return;
+  // The store is looked for after its logs: SQLite makes a store before its logs, so logs seen here
+  // beside no store really had none. Looked for first, a store that another copy of the game made
+  // between the two looks (two first starts at once) would be missed, and that copy's live log moved.
+  if (present(m_file)) return;
   fs::path aside;
   std::string error;
   if (moveAside(&aside, &error))
