@@ -2117,6 +2117,16 @@ def game_play_scene(level_count):
         light,
         sky,
         obj("InputManager", comps=[{"type": "OnScreenInput", "keyboard": True}]),
+        # The keys and pad buttons of the HUD: Back closes the open panel, else
+        # pauses; Pause pauses and resumes; Camera changes the view. The arrows
+        # move the focus only inside a panel: while driving they steer.
+        obj("Navigation", comps=[{
+            "type": "MenuNavigation",
+            "backButtons": [P + "/Resume", C + "/VideoNotPanel", C + "/rateuspanel/Close", C + "/TopBar/Pause"],
+            "pauseButtons": [P + "/Resume", C + "/TopBar/Pause"],
+            "cameraButtons": [C + "/TopBar/Camera"],
+            "focusPanels": [C + "/PausePanel", C + "/GameComplete", C + "/GameOver", C + "/VideoPanel"],
+        }]),
         obj("DashboardGear", comps=[{"type": GEAR_COMPONENT or "DashboardGear"}]),
         obj("AdsManagerKiv", comps=[{"type": "AdsManagerKiv"}]),
         obj("RewardVideo", comps=[{"type": "RewardVideo"}]),

@@ -249,8 +249,12 @@ def sound(name, clip, volume=1.0, loop=False, play_on_awake=False):
                              "playOnAwake": play_on_awake}])
 
 
-def navigation(back_buttons, first=None):
+def navigation(back_buttons, first=None, on_back=None):
+    """The screen's keys: Back presses the first reachable of `back_buttons`,
+    else runs `on_back`."""
     c = {"type": "MenuNavigation", "backButtons": back_buttons}
+    if on_back:
+        c["onBack"] = on_back
     if first:
         c["firstSelected"] = first
     return obj("Navigation", comps=[c])
@@ -444,6 +448,17 @@ def policy_panel():
     ])
 
 
+def quit_panel():
+    """Back on the main menu asks before the game closes."""
+    return panel("QuitPanel", "QUIT THE GAME?", [
+        body_text("Body", "Your progress is saved.", pos=(0, 40), size=(800, 80)),
+        text_button("Stay", "STAY", [hide("Canvas/QuitPanel")], pos=(-200, -150), size=(340, 120),
+                    sprite="button_green", font=44),
+        text_button("Quit", "QUIT", [call(MENU, "MainMenu", "Quit")], pos=(200, -150), size=(340, 120),
+                    sprite="button_red", font=44),
+    ], size=(1000, 600))
+
+
 def main_menu_scene():
     settings, sp = settings_panel()
     sprites = {"UI_buttonD_on": "button_green", "UI_buttonD_off": "button_gray",
@@ -490,8 +505,8 @@ def main_menu_scene():
                                               "Medium": sp + "QualityMedium", "High": sp + "QualityHigh",
                                               "onSprite": "button_green", "offSprite": "button_gray"}]),
         obj("PrivacyPolicy", comps=[{"type": "PrivacyPolicy", "policyPanel": "Canvas/PolicyPanel"}]),
-        navigation(["Canvas/PolicyPanel/Card/Later", "Canvas/SettingsPanel/Card/Close",
-                    "Canvas/LayoutPanel/Card/Close"], "Canvas/Side/Play"),
+        navigation(["Canvas/PolicyPanel/Card/Later", "Canvas/QuitPanel/Card/Stay", "Canvas/SettingsPanel/Card/Close",
+                    "Canvas/LayoutPanel/Card/Close"], "Canvas/Side/Play", on_back=[show("Canvas/QuitPanel")]),
         canvas([
             fill_parent("Shade", comps=[image("glow", color="#0b1628d0", ray=False)]),
             ui("Side", (0, 0), (0, 0), (0, 0), anchor_max=(1, 1), children=[
@@ -505,6 +520,7 @@ def main_menu_scene():
             settings,
             layout_panel("LayoutPanel", m, "MainMenu"),
             starting,
+            quit_panel(),
             policy_panel(),
         ]),
         turn_canvas(),

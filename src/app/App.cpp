@@ -13,8 +13,8 @@
 #include "app/ScriptRunner.h"
 #include "app/Systems.h"
 #include "app/Window.h"
+#include "content/GameControls.h"
 #include "gameplay/autopilot/Autopilot.h"
-#include "menus/MenuNavigation.h"
 #include "platform/ads/FillPolicy.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Application.h"
@@ -223,6 +223,11 @@ int App::start() {
     engine::Application::setUrlHandler([](const std::string& url) { SDL_OpenURL(url.c_str()); });
 
   analytics::Analytics::open(m_dataDir);
+  content::GameControls::applyStored(m_world->actions());
+  // Until the player touches something, hints name the controls of the
+  // device most likely in hand: a touch screen if there is one.
+  m_world->actions().setLastDevice(SDL_GetNumTouchDevices() > 0 ? engine::Device::Touch
+                                                                : engine::Device::Keyboard);
   if (m_cl.level) engine::Prefs::setInt(keys::CurrentLevel, *m_cl.level);
   // The ad networks draw their fill from the run's seed: headless runs without one use 0, so they repeat.
   std::uint64_t adSeed = m_cl.seed ? *m_cl.seed : m_cl.headless ? 0 : std::uint64_t(std::random_device{}());
@@ -287,34 +292,35 @@ void App::applyQuality() {
   renderer->applyQuality(QualityPreset::of(level));
 }
 
-bool App::pauseKeys() {
-  engine::Input& in = m_world->input();
-  // A menu with a back button takes Escape for it; elsewhere it quits.
-  if (!m_cl.headless && in.keyDown("escape") && !MenuNavigation::takesEscape(*m_world)) return false;
-  if (in.keyDown("p")) {
-    bool shift = in.key("left shift") || in.key("right shift");
-    if (shift) {
-      m_paused = false;
-    } else if (m_paused) {
+void App::debugPauseKeys() {
+  engine::InputMap& actions = m_world->actions();
+  if (actions.take(engine::Action::DebugResume)) {
+    m_paused = false;
+  } else if (actions.take(engine::Action::DebugPause)) {
+    if (m_paused) {
       m_stepOnce = true;
     } else {
       m_paused = true;
     }
-    engine::log::info(m_paused ? "paused: P steps one frame, Shift+P resumes" : "resumed");
+  } else {
+    return;
   }
-  return true;
+  engine::log::info(m_paused ? "paused: P steps one frame, Shift+P resumes" : "resumed");
 }
 
 void App::toolKeys() {
-  engine::Input& in = m_world->input();
-  if (in.keyDown("f1")) {
+  // The last consumers of the frame's actions: the game had its turn.
+  engine::InputMap& actions = m_world->actions();
+  if (actions.take(engine::Action::DebugView)) {
     if (auto* physics = m_world->system<engine::PhysicsSystem>()) {
       physics->debugDraw = !physics->debugDraw;
       engine::log::info(std::string("physics debug drawing ") + (physics->debugDraw ? "on" : "off"));
     }
     if (auto* lines = m_world->system<engine::DiagnosticLines>()) lines->visible = !lines->visible;
   }
-  if (in.keyDown("f12")) m_f12 = true;
+  if (actions.take(engine::Action::Screenshot)) m_f12 = true;
+  if (actions.take(engine::Action::Fullscreen)) m_window->setFullscreen(!m_window->fullscreen());
+  debugPauseKeys();
 }
 
 std::string App::saveScreenshot(const std::filesystem::path& file) {
@@ -343,9 +349,10 @@ int App::finish(int status) {
 }
 
 int App::loop() {
-  // Each pass: SDL events into the input, escape and pause, the script's
-  // commands for this frame, F1/F12, world.step (see World.h for the order
-  // inside a frame), screenshots of the frame just drawn, swap.
+  // Each pass: SDL events into the input, the script's commands for this
+  // frame, world.step (see World.h for the order inside a frame; the game's
+  // screens own Escape/back), then the app's own keys (F1, F11, F12, P),
+  // screenshots of the frame just drawn, swap.
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   bool scriptEnded = false;
@@ -354,7 +361,7 @@ int App::loop() {
     if (ev.resized)
       if (auto* ui = m_world->system<engine::UiSystem>())
         ui->setScreenSize(m_window->size().x, m_window->size().y);
-    if (ev.quit || !pauseKeys()) {
+    if (ev.quit || m_world->quitRequested()) {
       if (m_script) m_script->stop("the game was closed");
       break;
     }
@@ -364,7 +371,9 @@ int App::loop() {
     last = now;
 
     if (m_paused && !m_stepOnce) {
-      // Debug pause: nothing steps; the key edges of this pass are spent here.
+      // Debug pause: nothing steps; the app's keys of this pass are read here.
+      m_world->actions().update(m_world->input());
+      toolKeys();
       m_world->input().endFrame();
       SDL_Delay(16);
       continue;
@@ -379,7 +388,6 @@ int App::loop() {
       if (m_script) m_script->stop("stopped by --frames " + std::to_string(*m_cl.frames));
       break;
     }
-    toolKeys();
     // Each level's new bus gets the autopilot before its first drive.
     if (m_cl.autoplay && m_world->find("PlayerCar(Clone)"))
       if (Autopilot* pilot = autopilot::engage(*m_world)) pilot->planInBackground = !m_cl.headless;
@@ -389,6 +397,7 @@ int App::loop() {
       tellUser(e.what());
       return kExitBadData;
     }
+    toolKeys();
     ++m_frame;
     // The first scene's start steps, unless a script has already moved on.
     if (m_frame == 1 && m_world->sceneName() == m_firstScene && !m_world->dataFault().empty()) {

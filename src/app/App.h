@@ -55,10 +55,11 @@ class App {
   // The preset this start will use when it is known before there is a GL
   // context: stored, or named in the config file.
   std::optional<engine::QualityPreset::Level> knownQuality() const;
-  // Escape and the debug pause, before the script runs; false: quit.
-  bool pauseKeys();
-  // F1 and F12, after the script ran (scripts may press them too).
+  // The app's own actions, after the frame's step (the game's screens had
+  // their turn, so a press they took is not seen here): F1, F11, F12 and the
+  // debug pause (P pauses and then steps one frame, Shift+P resumes).
   void toolKeys();
+  void debugPauseKeys();
   void serveScreenshots();
   std::string saveScreenshot(const std::filesystem::path& file);
   int finish(int status);

@@ -43,6 +43,12 @@ int InputTranslator::pointerFor(SDL_FingerID finger, bool pressing) {
   return id;
 }
 
+void InputTranslator::releaseController(engine::Input& input) {
+  for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+    if (const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(a)))
+      input.setAxis(engine::Input::kPadPrefix + lower(name), 0.f);
+}
+
 void InputTranslator::handle(const SDL_Event& e, engine::Input& input, glm::ivec2 windowSize) {
   glm::vec2 size(windowSize);
   switch (e.type) {
@@ -82,26 +88,22 @@ void InputTranslator::handle(const SDL_Event& e, engine::Input& input, glm::ivec
       m_fingers.erase(e.tfinger.fingerId);
       break;
     }
-    case SDL_CONTROLLERAXISMOTION:
-      switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX:
-          input.setAxis("steer", stick(e.caxis.value));
-          break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-          input.setAxis("gas", trigger(e.caxis.value));
-          break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-          input.setAxis("brake", trigger(e.caxis.value));
-          break;
-        default:
-          break;
-      }
+    case SDL_CONTROLLERAXISMOTION: {
+      const auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
+      const char* name = SDL_GameControllerGetStringForAxis(axis);
+      if (name == nullptr) break;
+      const bool isTrigger =
+          axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+      input.setAxis(engine::Input::kPadPrefix + lower(name),
+                    isTrigger ? trigger(e.caxis.value) : stick(e.caxis.value));
       break;
+    }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const char* b =
           SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
-      if (b != nullptr) input.setKey("pad " + lower(b), e.type == SDL_CONTROLLERBUTTONDOWN);
+      if (b != nullptr)
+        input.setKey(engine::Input::kPadPrefix + lower(b), e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     }
     default:

@@ -4,9 +4,10 @@
 // window pixels, and game controller axes and buttons. Kept apart from the
 // window so it can be fed made-up events in tests.
 //
-// Game controller: left stick x -> axis "steer" (-1..1, with a dead zone),
-// right trigger -> "gas", left trigger -> "brake" (0..1); buttons are keys
-// named "pad " and SDL's button name ("pad a", "pad start", "pad dpleft").
+// Game controller: buttons are keys named "pad " and SDL's button name
+// ("pad a", "pad start", "pad dpleft"), sticks and triggers axes named the
+// same way ("pad leftx", -1..1 with a dead zone; "pad righttrigger", 0..1).
+// What they mean is the action map's business (engine::InputMap).
 
 #include <SDL.h>
 
@@ -28,6 +29,8 @@ class InputTranslator {
   // -32768..32767 to -1..1 (sticks, with the dead zone) or 0..1 (triggers).
   static float stick(Sint16 value);
   static float trigger(Sint16 value);
+  // Every controller axis back to rest (a pulled controller leaves nothing held).
+  void releaseController(engine::Input& input);
 
  private:
   int pointerFor(SDL_FingerID finger, bool pressing);

@@ -212,8 +212,16 @@ Step key(Call& call) {
 }
 
 void checkKey(const Call& call) {
-  if (SDL_GetScancodeFromName(call.word(0).c_str()) == SDL_SCANCODE_UNKNOWN)
+  const std::string name = keyName(call.word(0));
+  const std::string pad = engine::Input::kPadPrefix;
+  if (name.rfind(pad, 0) == 0) {
+    if (SDL_GameControllerGetButtonFromString(name.substr(pad.size()).c_str()) ==
+        SDL_CONTROLLER_BUTTON_INVALID)
+      call.usage("no controller button named '" + call.word(0) +
+                 "' (\"pad a\", \"pad start\", \"pad dpleft\", ...)");
+  } else if (SDL_GetScancodeFromName(call.word(0).c_str()) == SDL_SCANCODE_UNKNOWN) {
     call.usage("no key named '" + call.word(0) + "' (SDL scancode names: a, space, left, f1, ...)");
+  }
   if (call.has(1)) call.requireNonNegative(1);
 }
 
@@ -263,10 +271,12 @@ void addEngineCommands(ScriptRunner& r) {
                           "the same, on the first live component of that type",
                           invokeAnywhere,
                           checkInvokeAnywhere});
-  r.addCommand("key", {{word("NAME"), Runner::optional(number("SECONDS"))},
-                       "press a key (SDL scancode name), hold it SECONDS or a frame, release",
-                       key,
-                       checkKey});
+  r.addCommand(
+      "key",
+      {{word("NAME"), Runner::optional(number("SECONDS"))},
+       "press a key (SDL scancode name) or a pad button (\"pad a\"), hold it SECONDS or a frame, release",
+       key,
+       checkKey});
   r.addCommand("screenshot", {{word("FILE")}, "write a PNG of the next frame", screenshot});
 }
 

@@ -101,6 +101,18 @@ glm::ivec2 Window::size() const {
   return {w, h};
 }
 
+bool Window::fullscreen() const {
+  if (m_window == nullptr) return false;
+  return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Window::setFullscreen(bool on) {
+  if (m_headless || m_window == nullptr) return;
+  if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    engine::log::warning(std::string("could not ") + (on ? "enter" : "leave") +
+                         " full screen: " + SDL_GetError());
+}
+
 Window::Events Window::poll(engine::Input& input) {
   Events out;
   int w = 0, h = 0;
@@ -129,7 +141,7 @@ Window::Events Window::poll(engine::Input& input) {
           SDL_GameControllerClose(it->second);
           m_controllers.erase(it);
           // A pulled controller must not leave the gas held.
-          for (const char* axis : {"steer", "gas", "brake"}) input.setAxis(axis, 0.f);
+          m_translator.releaseController(input);
         }
         break;
       }

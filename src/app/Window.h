@@ -61,6 +61,10 @@ class Window {
   };
   // Every pending SDL event into the input; opens game controllers as they come.
   Events poll(engine::Input& input);
+  // Full screen at the desktop's resolution, or back to the window (F11).
+  // Headless runs stay as they are.
+  bool fullscreen() const;
+  void setFullscreen(bool on);
   // Shows the frame; the main thread then never runs more than
   // FramePacer::kMaxFramesAhead frames ahead of the driver, in a window and headless.
   void swap();

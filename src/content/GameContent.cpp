@@ -1,6 +1,7 @@
 #include "content/GameContent.h"
 
 #include "content/GameArt.h"
+#include "content/GameControls.h"
 #include "content/GameSounds.h"
 #include "content/GameTextures.h"
 
@@ -11,6 +12,7 @@ void GameContent::registerAll() {
     GameArt::registerAll();
     GameSounds::registerAll();
     GameTextures::registerAll();
+    GameControls::registerAll();
     return true;
   }();
   (void)done;

@@ -64,8 +64,10 @@ void DashboardGearKiv::ChangeGearKiv() {
   }
 }
 
-void DashboardGearKiv::update() {
-  if (world().input().keyDown("x")) ChangeGearKiv();
+DashboardGearKiv::DashboardGearKiv() { readsInput(); }
+
+void DashboardGearKiv::inputUpdate() {
+  if (world().actions().take(engine::Action::Gear)) ChangeGearKiv();
 }
 
 void DashboardGearKiv::lateUpdate() {

@@ -1,7 +1,8 @@
 #pragma once
 // The game's drive and reverse buttons on the dashboard gear control: each
 // walks the control's controllers and acts on those the player drives
-// (controllable, not AI). The key X toggles the gear the same way.
+// (controllable, not AI). The gear action (X, the pad's Y) toggles the gear
+// the same way, in the input step, so the shift starts in that frame's physics.
 //
 // It owns what shows the bus's gear: the gear letters, the "R"/"D" HUD
 // marks, the mirrors banner, the stored "Rev" flag and the reverse light.
@@ -17,11 +18,12 @@
 
 class DashboardGearKiv : public vehicle::DashboardGear {
  public:
+  DashboardGearKiv();
   void ChangeGearKiv_R();
   void ChangeGearKiv_D();
   void ChangeGearKiv();
 
-  void update() override;
+  void inputUpdate() override;
   void lateUpdate() override;
 
   // The direction the HUD shows: true for reverse.

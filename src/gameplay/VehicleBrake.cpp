@@ -15,7 +15,9 @@ void VehicleBrake::coustombrake() {
     c.applyWheelBrake(i, c.isFrontWheel(i) ? torque : torque * 0.5f);
 }
 
-void VehicleBrake::update() {
+VehicleBrake::VehicleBrake() { readsInput(); }
+
+void VehicleBrake::inputUpdate() {
   auto* button = object().getComponentPtr<engine::Button>();
   if (button != nullptr && button->isHeld()) coustombrake();
 }

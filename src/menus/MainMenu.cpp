@@ -33,6 +33,9 @@ void MainMenu::SelectedLevel(int ui) {
 }
 
 // The flag is written before the page opens and stays written if it does not.
+// The quit panel's QUIT: the app ends the run after this frame.
+void MainMenu::Quit() { world().requestQuit(); }
+
 void MainMenu::RateUS() {
   Prefs::setInt(keys::RateUS, 1);
   OutboundLinks::openStoreDetails();
@@ -49,6 +52,7 @@ void describeMainMenu(engine::TypeBuilder<MainMenu>& t) {
   t.method("RateUS", &MainMenu::RateUS);
   t.method("MoreGames", &MainMenu::MoreGames);
   t.method("FB", &MainMenu::FB);
+  t.method("Quit", &MainMenu::Quit);
 }
 void registerMainMenu(engine::TypeRegistry& registry) {
   engine::registerComponent<MainMenu>(registry, "MainMenu", describeMainMenu);

@@ -1,6 +1,7 @@
 #pragma once
 // The main menu: writes the first-run defaults, and offers play, the choice
-// of control layout, rating the game and the two outbound pages.
+// of control layout, rating the game and the two outbound pages. Back here
+// opens the quit panel (MenuNavigation's onBack); its QUIT ends the game.
 
 #include "busgame/SharedValues.h"
 #include "platform/engine/Component.h"
@@ -23,6 +24,7 @@ class MainMenu : public engine::Behaviour {
   void RateUS();
   void MoreGames();
   void FB();
+  void Quit();
 
  private:
   friend void describeMainMenu(engine::TypeBuilder<MainMenu>& t);

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "menus/MenuTypes.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
@@ -34,8 +33,9 @@ bool reachable(engine::World& world, engine::UiSystem& ui, engine::Object& o) {
   return false;
 }
 
-bool anyKeyDown(const engine::Input& in, std::initializer_list<const char*> names) {
-  return std::any_of(names.begin(), names.end(), [&](const char* n) { return in.keyDown(n); });
+void press(engine::Object& widget) {
+  auto* b = widget.getComponentPtr<engine::Button>();
+  if (b->pointerDown(kPadPointer)) b->pointerUp(kPadPointer, true);
 }
 }  // namespace
 
@@ -71,18 +71,30 @@ engine::Object* MenuNavigation::nearestInDirection(const std::vector<engine::Obj
   return best;
 }
 
-engine::Object* MenuNavigation::reachableBackButton(engine::UiSystem& ui) {
-  for (const auto& b : backButtons)
+engine::Object* MenuNavigation::firstReachable(engine::UiSystem& ui,
+                                               const std::vector<engine::Ref<engine::Object>>& buttons) {
+  for (const auto& b : buttons)
     if (engine::Object* o = b.get(); o && takesFocus(*o) && reachable(world(), ui, *o)) return o;
   return nullptr;
 }
 
-bool MenuNavigation::takesEscape(engine::World& world) {
-  auto* ui = world.system<engine::UiSystem>();
-  if (ui == nullptr) return false;
-  for (MenuNavigation* nav : world.findComponents<MenuNavigation>())
-    if (nav->isActiveAndEnabled() && nav->reachableBackButton(*ui) != nullptr) return true;
-  return false;
+bool MenuNavigation::pressFor(engine::UiSystem& ui, engine::Action action,
+                              const std::vector<engine::Ref<engine::Object>>& buttons) {
+  engine::InputMap& actions = world().actions();
+  if (!actions.pressed(action)) return false;
+  engine::Object* button = firstReachable(ui, buttons);
+  if (button == nullptr) return false;
+  actions.take(action);
+  press(*button);
+  return true;
+}
+
+bool MenuNavigation::movesAllowed() const {
+  if (focusPanels.empty()) return true;
+  return std::any_of(focusPanels.begin(), focusPanels.end(), [](const engine::Ref<engine::Object>& p) {
+    const engine::Object* o = p.get();
+    return o != nullptr && o->activeInHierarchy();
+  });
 }
 
 void MenuNavigation::moveFocus(engine::UiSystem& ui, int dx, int dy) {
@@ -98,54 +110,25 @@ void MenuNavigation::moveFocus(engine::UiSystem& ui, int dx, int dy) {
   if (engine::Object* next = nearestInDirection(widgets, *current, dx, dy)) ui.setFocus(next);
 }
 
-void MenuNavigation::keepTabReachable(engine::UiSystem& ui, bool backwards) {
-  engine::Object* current = ui.focused().get();
-  if (current == nullptr) return;
-  std::vector<engine::Object*> widgets = reachableWidgets(world(), ui);
-  if (widgets.empty() || std::find(widgets.begin(), widgets.end(), current) != widgets.end()) return;
-  // The UI moved the focus under a panel: take the reachable widget next to
-  // it in draw order instead.
-  std::vector<engine::Object*> all;
-  world().forEachObject([&](engine::Object& o) {
-    if (takesFocus(o)) all.push_back(&o);
-  });
-  auto at = std::find(all.begin(), all.end(), current);
-  if (at == all.end()) return;
-  const std::size_t n = all.size();
-  std::size_t i = static_cast<std::size_t>(at - all.begin());
-  for (std::size_t k = 1; k <= n; ++k) {
-    engine::Object* o = all[backwards ? (i + n - k) % n : (i + k) % n];
-    if (std::find(widgets.begin(), widgets.end(), o) != widgets.end()) {
-      ui.setFocus(o);
-      return;
-    }
-  }
-}
-
 void MenuNavigation::update() {
   auto* ui = world().system<engine::UiSystem>();
   if (ui == nullptr) return;
-  const engine::Input& in = world().input();
-  if (in.keyDown("tab")) keepTabReachable(*ui, in.key("left shift") || in.key("right shift"));
+  engine::InputMap& actions = world().actions();
 
-  if (anyKeyDown(in, {"escape", "pad b", "pad back"})) {
-    if (engine::Object* back = reachableBackButton(*ui)) {
-      auto* b = back->getComponentPtr<engine::Button>();
-      if (b->pointerDown(kPadPointer)) b->pointerUp(kPadPointer, true);
-      return;
-    }
-  }
-
-  engine::Object* focused = ui->focused().get();
-  if (focused != nullptr && anyKeyDown(in, {"pad a"})) {
-    if (auto* b = focused->getComponentPtr<engine::Button>(); b && b->pointerDown(kPadPointer))
-      b->pointerUp(kPadPointer, true);
+  if (pressFor(*ui, engine::Action::Back, backButtons)) return;
+  if (!onBack.empty() && actions.take(engine::Action::Back)) {
+    onBack.invoke(world());
     return;
   }
+  if (pressFor(*ui, engine::Action::Pause, pauseButtons)) return;
+  if (pressFor(*ui, engine::Action::Camera, cameraButtons)) return;
+  if (!movesAllowed()) return;
 
-  int dx = int(anyKeyDown(in, {"right", "pad dpright"})) - int(anyKeyDown(in, {"left", "pad dpleft"}));
-  int dy = int(anyKeyDown(in, {"down", "pad dpdown"})) - int(anyKeyDown(in, {"up", "pad dpup"}));
+  using engine::Action;
+  int dx = int(actions.take(Action::MenuRight)) - int(actions.take(Action::MenuLeft));
+  int dy = int(actions.take(Action::MenuDown)) - int(actions.take(Action::MenuUp));
   if (dx == 0 && dy == 0) return;
+  engine::Object* focused = ui->focused().get();
   if (focused != nullptr && dx != 0 && dy == 0)
     if (auto* s = focused->getComponentPtr<engine::Slider>(); s && s->interactable()) {
       s->step(kSliderStep * static_cast<float>(dx));
@@ -156,7 +139,12 @@ void MenuNavigation::update() {
 
 namespace {
 void describe(engine::TypeBuilder<MenuNavigation>& t) {
-  t.field("backButtons", &MenuNavigation::backButtons).field("firstSelected", &MenuNavigation::firstSelected);
+  t.field("backButtons", &MenuNavigation::backButtons)
+      .field("onBack", &MenuNavigation::onBack)
+      .field("pauseButtons", &MenuNavigation::pauseButtons)
+      .field("cameraButtons", &MenuNavigation::cameraButtons)
+      .field("focusPanels", &MenuNavigation::focusPanels)
+      .field("firstSelected", &MenuNavigation::firstSelected);
 }
 }  // namespace
 void registerMenuNavigation(engine::TypeRegistry& registry) {

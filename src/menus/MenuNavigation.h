@@ -1,24 +1,32 @@
 #pragma once
-// Keyboard and game-controller use of a menu screen, on top of the UI's own
-// Tab / Return focus: the arrows and the pad's d-pad move the focus to the
-// nearest button or slider in that direction (left/right move a focused
-// slider instead), the pad's A presses like Return, and Escape or the pad's
-// B / Back press the screen's back button.
+// The keys and buttons of a screen, by the world's actions, on top of the
+// UI's own focus keys (focus-next, confirm): the menu moves (arrows, the
+// pad's d-pad) take the focus to the nearest button or slider that way
+// (left/right move a focused slider instead), and Back, Pause and Camera
+// press the screen's buttons for them, as a tap would.
 //
-// Only widgets a finger could reach take the focus: one covered by an open
-// panel (its backdrop) or scrolled out of view is skipped, so Tab and the
-// arrows stay inside the panel on top.
+// Only widgets a finger could reach take the focus or a press: one covered by
+// an open panel (its backdrop) or scrolled out of view is skipped, so the
+// arrows stay inside the panel on top and Back closes the panel first.
 //
-// `backButtons` lists the buttons Escape may press, in order of preference:
-// the first one that is reachable now wins (the open panel's close button
-// before the screen's own back button). When none is, Escape is left to the
-// app (which quits a windowed game).
+// Back has one owner at a time: an ad on screen takes it first (the ads
+// system, before any behaviour); then the first reachable button of
+// `backButtons`, in order of preference (the open panel's close button
+// before the screen's own back button, in play the pause button); then,
+// when none is reachable, `onBack` (the main menu asks before quitting).
+// `pauseButtons` and `cameraButtons` work the same way for Pause and Camera
+// (in play: resume before pause, so Pause also closes the pause panel).
+//
+// `focusPanels`: when listed, the menu moves act only while one of these is
+// open (the gameplay HUD leaves the arrows to the bus while driving).
 
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/InputMap.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/UiEvent.h"
 
 namespace engine {
 class UiSystem;
@@ -28,14 +36,15 @@ class World;
 class MenuNavigation : public engine::Behaviour {
  public:
   std::vector<engine::Ref<engine::Object>> backButtons;
+  engine::UiEvent onBack;
+  std::vector<engine::Ref<engine::Object>> pauseButtons;
+  std::vector<engine::Ref<engine::Object>> cameraButtons;
+  std::vector<engine::Ref<engine::Object>> focusPanels;
   // Focused by the first arrow press when nothing has the focus (else the
   // first reachable widget).
   engine::Ref<engine::Object> firstSelected;
 
   void update() override;
-
-  // Whether a live screen takes Escape this frame (it has a reachable back button).
-  static bool takesEscape(engine::World& world);
 
   // The widgets that can take the focus now, in draw order.
   static std::vector<engine::Object*> reachableWidgets(engine::World& world, engine::UiSystem& ui);
@@ -45,7 +54,11 @@ class MenuNavigation : public engine::Behaviour {
                                             int dx, int dy);
 
  private:
-  engine::Object* reachableBackButton(engine::UiSystem& ui);
+  engine::Object* firstReachable(engine::UiSystem& ui,
+                                 const std::vector<engine::Ref<engine::Object>>& buttons);
+  // Presses the first reachable of `buttons` for a press of `action`; true when one took it.
+  bool pressFor(engine::UiSystem& ui, engine::Action action,
+                const std::vector<engine::Ref<engine::Object>>& buttons);
+  bool movesAllowed() const;
   void moveFocus(engine::UiSystem& ui, int dx, int dy);
-  void keepTabReachable(engine::UiSystem& ui, bool backwards);
 };

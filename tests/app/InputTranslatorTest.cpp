@@ -68,14 +68,14 @@ TEST(InputTranslatorTest, KeysAndControllerReachTheirNames) {
   a.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
   a.caxis.value = -32768;
   t.handle(a, in, {1, 1});
-  EXPECT_FLOAT_EQ(in.axis("steer"), -1.f);
+  EXPECT_FLOAT_EQ(in.axis("pad leftx"), -1.f);
   a.caxis.value = 3000;  // inside the dead zone
   t.handle(a, in, {1, 1});
-  EXPECT_FLOAT_EQ(in.axis("steer"), 0.f);
+  EXPECT_FLOAT_EQ(in.axis("pad leftx"), 0.f);
   a.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
   a.caxis.value = 32767;
   t.handle(a, in, {1, 1});
-  EXPECT_FLOAT_EQ(in.axis("gas"), 1.f);
+  EXPECT_FLOAT_EQ(in.axis("pad righttrigger"), 1.f);
 
   SDL_Event b{};
   b.type = SDL_CONTROLLERBUTTONDOWN;

@@ -1,6 +1,7 @@
 // Keyboard and controller use of the menus: the arrows move the focus to the
 // widget that way, Tab and the arrows stay inside an open panel, Escape and
-// the pad's B press the open panel's back button before the screen's.
+// the pad's B press the open panel's back button before the screen's, and
+// the main menu asks before quitting.
 
 #include "menus/MenuNavigation.h"
 #include "menus/MenuTestKit.h"
@@ -41,7 +42,6 @@ TEST_F(MenuNavigationTest, ArrowsWalkTheLevelGridAndReturnChoosesTheLevel) {
 TEST_F(MenuNavigationTest, EscapeClosesTheOpenPanelFirstThenGoesBack) {
   load("LevelSelection");
   click("Canvas/UnlockNext");
-  EXPECT_TRUE(MenuNavigation::takesEscape(*world));
   key("escape");
   EXPECT_FALSE(active("Canvas/VideoPanel"));
   EXPECT_EQ(world->sceneName(), "LevelSelection");
@@ -49,16 +49,30 @@ TEST_F(MenuNavigationTest, EscapeClosesTheOpenPanelFirstThenGoesBack) {
   EXPECT_EQ(world->sceneName(), "MainMenu");
 }
 
-TEST_F(MenuNavigationTest, TheMainMenuLeavesEscapeToTheAppOnceNoPanelIsOpen) {
+TEST_F(MenuNavigationTest, OnTheMainMenuBackClosesTheOpenPanelThenAsksBeforeQuitting) {
   load("MainMenu");
-  EXPECT_TRUE(MenuNavigation::takesEscape(*world));  // the consent panel's Later
-  key("escape");
+  key("escape");  // the consent panel's Later
   EXPECT_FALSE(active("Canvas/PolicyPanel"));
-  EXPECT_FALSE(MenuNavigation::takesEscape(*world));
+  EXPECT_FALSE(active("Canvas/QuitPanel"));
   click("Canvas/Side/Settings");
-  EXPECT_TRUE(MenuNavigation::takesEscape(*world));
   key("escape");
   EXPECT_FALSE(active("Canvas/SettingsPanel"));
+  EXPECT_FALSE(active("Canvas/QuitPanel"));
+
+  key("escape");  // nothing open: ask
+  EXPECT_TRUE(active("Canvas/QuitPanel"));
+  key("pad b");  // asked again while asking: stay
+  EXPECT_FALSE(active("Canvas/QuitPanel"));
+  EXPECT_FALSE(world->quitRequested());
+
+  key("escape");
+  // Tab and the arrows stay on the question; Return answers it.
+  key("tab");
+  key("tab");
+  EXPECT_EQ(focused().rfind("Canvas/QuitPanel/", 0), 0u) << focused();
+  world->system<engine::UiSystem>()->setFocus(&at("Canvas/QuitPanel/Card/Quit"));
+  key("return");
+  EXPECT_TRUE(world->quitRequested());
 }
 
 TEST_F(MenuNavigationTest, LeftAndRightMoveAFocusedSlider) {

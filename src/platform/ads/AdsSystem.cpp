@@ -3,7 +3,7 @@
 #include "platform/ads/AdPanel.h"
 #include "platform/ads/LocalMobileAds.h"
 #include "platform/ads/LocalVideoAds.h"
-#include "platform/engine/Input.h"
+#include "platform/engine/InputMap.h"
 #include "platform/engine/World.h"
 
 namespace ads {
@@ -40,11 +40,13 @@ void AdsSystem::earlyUpdate(engine::World& world) {
   float dt = world.time().unscaledDeltaTime;
   m_panel->update(dt);
   if (m_panel->showing()) {
-    // The ad has the keyboard: Return or Escape presses its button, and
-    // nothing below (driving keys, menu keys, the UI's focus) sees a key.
-    engine::Input& input = world.input();
-    if (input.keyDown(kPressKey) || input.keyDown(kBackKey)) m_panel->press();
-    input.dropKeys();
+    // The ad owns the input: Confirm or Back presses its button, and nothing
+    // after it (the bus, a menu) sees an action until it is pressed anew.
+    engine::InputMap& actions = world.actions();
+    const bool confirm = actions.take(engine::Action::Confirm);
+    const bool back = actions.take(engine::Action::Back);
+    if (confirm || back) m_panel->press();
+    actions.spendAll();
   }
   m_clock += static_cast<double>(dt);
   if (m_advance) m_advance(m_clock);

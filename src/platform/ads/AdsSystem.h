@@ -3,14 +3,15 @@
 // world().system<ads::AdsSystem>(). By default the built-in local networks;
 // tests hand in their own. Also the ad panel the local networks show.
 //
-// Its earlyUpdate counts the panel down, gives the keyboard to an ad on
-// screen (Return or Escape presses its button; the keys are dropped before
-// any behaviour reads them, so neither the bus nor a menu moves under the
-// ad), and moves the networks' clocks, so reports due by now run at the
+// Its earlyUpdate counts the panel down, gives the input to an ad on screen
+// (the Confirm or Back action presses its button; every other action is
+// spent before any behaviour reads it, so neither the bus nor a menu moves
+// under the ad, and a key held through the ad counts again only once pressed
+// anew), and moves the networks' clocks, so reports due by now run at the
 // World's main-thread event point that follows the systems' earlyUpdate.
 // It is added after the UI system: a tap on the ad's button in this frame's
-// UI step is reported in the same frame. The UI's own keys (Tab focus) are
-// routed before it.
+// UI step is reported in the same frame. The UI routes its focus keys
+// before it, but never to a widget the ad's backdrop covers.
 
 #include <functional>
 #include <memory>
@@ -37,9 +38,6 @@ class AdsSystem : public engine::System {
   using Factory = std::function<std::pair<std::unique_ptr<MobileAds>, std::unique_ptr<VideoAds>>(AdPanel&)>;
   AdsSystem(engine::World& world, const Factory& make, std::function<void(double)> advance = {});
   ~AdsSystem() override;
-
-  static constexpr const char* kPressKey = "return";
-  static constexpr const char* kBackKey = "escape";
 
   MobileAds& mobileAds() { return *m_mobileAds; }
   VideoAds& videoAds() { return *m_videoAds; }

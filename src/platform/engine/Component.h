@@ -52,6 +52,12 @@ class Component : public Instance {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
+  // Each frame after the systems' early update (pointers routed, an ad's
+  // claim on the keys made) and before the fixed steps: where a component
+  // turns this frame's actions into what the physics uses, so they act in
+  // this frame's physics. Only components that call readsInput() (in their
+  // constructor) get it.
+  virtual void inputUpdate() {}
   virtual void update() {}
   virtual void fixedUpdate() {}
   virtual void lateUpdate() {}
@@ -79,6 +85,7 @@ class Component : public Instance {
 
  protected:
   Component() = default;
+  void readsInput() { m_readsInput = true; }
 
  private:
   friend class Object;
@@ -95,6 +102,7 @@ class Component : public Instance {
   bool m_enableHookRan = false;
   bool m_destroyed = false;
   bool m_startQueued = false;
+  bool m_readsInput = false;
   int m_updateSlot = -1;
 };
 

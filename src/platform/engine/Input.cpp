@@ -7,15 +7,25 @@ namespace engine {
 void Input::setKey(std::string_view name, bool down) {
   std::string k(name);
   if (down) {
-    if (m_held.insert(k).second) m_pressed.insert(k);
-  } else if (m_held.erase(k) > 0) {
-    m_released.insert(k);
+    if (m_held.insert(k).second) m_pressed.insert(std::move(k));
+  } else if (auto it = m_held.find(k); it != m_held.end()) {
+    m_held.erase(it);
+    m_released.insert(std::move(k));
   }
 }
 
 float Input::axis(std::string_view name) const {
-  auto it = m_axes.find(std::string(name));
+  auto it = m_axes.find(name);
   return it == m_axes.end() ? 0.f : it->second;
+}
+
+void Input::setAxis(std::string_view name, float value) {
+  auto it = m_axes.find(name);
+  if (it == m_axes.end()) {
+    m_axes.emplace(std::string(name), value);
+  } else {
+    it->second = value;
+  }
 }
 
 void Input::pointerDown(int id, glm::vec2 position) {
@@ -47,13 +57,6 @@ void Input::pointerUp(int id, glm::vec2 position) {
       p.down = false;
       return;
     }
-}
-
-void Input::dropKeys() {
-  m_held.clear();
-  m_pressed.clear();
-  m_released.clear();
-  for (auto& [name, value] : m_axes) value = 0.f;
 }
 
 void Input::endFrame() {

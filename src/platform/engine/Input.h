@@ -1,11 +1,16 @@
 #pragma once
-// The input state of one frame. The app fills it from SDL before each frame
-// (scripts and the autopilot write to it the same way); the World clears the
-// per-frame edges at the end of the frame.
+// The raw input of one frame: which keys, buttons and axes a device reports.
+// The app fills it from SDL before each frame (scripts write to it the same
+// way); the World reads it into its InputMap, which is what the game asks,
+// and clears the per-frame edges at the end of the frame.
 //
-// Keys are named as SDL names scancodes, lower case: "x", "space", "left",
-// "w", "escape". Pointer positions are window pixels, origin top left.
+// Keys are named as SDL names scancodes, lower case: "x", "space", "left".
+// A game controller's buttons are keys "pad " + SDL's button name ("pad a",
+// "pad start"), its sticks and triggers axes "pad " + SDL's axis name
+// ("pad leftx" -1..1, "pad righttrigger" 0..1); a tilt sensor is the axis
+// kTiltAxis. Pointer positions are window pixels, origin top left.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -24,32 +29,38 @@ struct Pointer {
 };
 
 class Input {
- public:
-  bool key(std::string_view name) const { return m_held.count(std::string(name)) > 0; }
-  bool keyDown(std::string_view name) const { return m_pressed.count(std::string(name)) > 0; }
-  bool keyUp(std::string_view name) const { return m_released.count(std::string(name)) > 0; }
-  void setKey(std::string_view name, bool down);
+  // Lookups by string_view without making a string (names over 15 letters would allocate).
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
 
-  // Game controller and other analogue inputs, -1..1: "steer", "gas", "brake".
+ public:
+  bool key(std::string_view name) const { return m_held.find(name) != m_held.end(); }
+  bool keyDown(std::string_view name) const { return m_pressed.find(name) != m_pressed.end(); }
+  void setKey(std::string_view name, bool down);
+  // The keys that went down this frame.
+  const NameSet& keysPressed() const { return m_pressed; }
+
+  static constexpr const char* kPadPrefix = "pad ";
+  static constexpr const char* kTiltAxis = "tilt";
+  // Analogue inputs: sticks -1..1, triggers 0..1.
   float axis(std::string_view name) const;
-  void setAxis(std::string_view name, float value) { m_axes[std::string(name)] = value; }
+  void setAxis(std::string_view name, float value);
+  const std::unordered_map<std::string, float, NameHash, std::equal_to<>>& axes() const { return m_axes; }
 
   const std::vector<Pointer>& pointers() const { return m_pointers; }
   void pointerDown(int id, glm::vec2 position);
   void pointerMove(int id, glm::vec2 position);
   void pointerUp(int id, glm::vec2 position);
 
-  // Drops every key and analogue value of this frame, as if none were
-  // touched (a full-screen ad takes them). A key still held counts again
-  // once it is pressed again.
-  void dropKeys();
-
   // Called by the World at the end of each frame.
   void endFrame();
 
  private:
-  std::unordered_set<std::string> m_held, m_pressed, m_released;
-  std::unordered_map<std::string, float> m_axes;
+  NameSet m_held, m_pressed, m_released;
+  std::unordered_map<std::string, float, NameHash, std::equal_to<>> m_axes;
   std::vector<Pointer> m_pointers;
 };
 

@@ -303,6 +303,7 @@ void World::enableHook(Component& c) {
   c.m_enableHookRan = true;
   c.m_updateSlot = static_cast<int>(m_updatables.size());
   m_updatables.push_back(&c);
+  if (c.m_readsInput) m_inputReaders.push_back(&c);
   queueStart(c);
   guarded(&c, "onEnable", [&] { c.onEnable(); });
 }
@@ -314,6 +315,8 @@ void World::disableHook(Component& c) {
     ++m_updatableHoles;
   }
   c.m_updateSlot = -1;
+  if (c.m_readsInput)
+    std::replace(m_inputReaders.begin(), m_inputReaders.end(), &c, static_cast<Component*>(nullptr));
   guarded(&c, "onDisable", [&] { c.onDisable(); });
 }
 
@@ -645,11 +648,14 @@ void World::step(float dt) {
   m_time.time += static_cast<double>(m_time.deltaTime);
   m_time.timeSinceLevelLoad = m_time.time - m_levelLoadTime;
   ++m_time.frameCount;
+  m_stepping = true;
+  m_actions.update(m_input);
 
   runStarts();
   for (auto& s : m_systems) s->earlyUpdate(*this);
   m_mainThreadQueue->run(
       [this](const std::function<void()>& event) { guarded(nullptr, "main-thread event", event); });
+  runInputSteps();
 
   m_fixedAccumulator += static_cast<double>(m_time.deltaTime);
   const double fixed = static_cast<double>(m_time.fixedDeltaTime);
@@ -678,6 +684,17 @@ void World::step(float dt) {
   runUpdates(UpdatePhase::Late);
   for (auto& s : m_systems) s->render(*this);
   endOfFrame();
+  m_stepping = false;
+}
+
+void World::runInputSteps() {
+  // Readers enabled during the walk are appended and have not started: they wait.
+  for (std::size_t i = 0; i < m_inputReaders.size(); ++i) {
+    Component* c = m_inputReaders[i];
+    if (c == nullptr || !c->m_started) continue;
+    guarded(c, "inputUpdate", [&] { c->inputUpdate(); });
+  }
+  std::erase(m_inputReaders, nullptr);
 }
 
 void World::simulate(float seconds, float dt) {

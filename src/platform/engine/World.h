@@ -4,19 +4,25 @@
 // the subsystems (physics, UI, audio, rendering).
 //
 // One frame, in this order:
-//   1. input (filled by the app or a script before step())
+//   1. input: filled by the app or a script before step(), then read into
+//      the action map (actions(): values, presses, the device last used)
 //   2. start steps that are due
-//   3. systems' earlyUpdate (UI events; then the ad networks' clocks)
+//   3. systems' earlyUpdate (UI: pointers, then the focus keys; then the
+//      ads: an ad on screen takes Back and Confirm and spends every action;
+//      then the ad networks' clocks)
 //   4. events posted to mainThreadQueue() from other threads (the ad and
 //      analytics SDKs' reports), in the order posted: the one point where
 //      such an event reaches the game
-//   5. fixed steps, 0..n of fixedDeltaTime each: behaviours' fixedUpdate,
+//   5. input steps (inputUpdate) of the components that read input for the
+//      physics: the on-screen input hands the vehicles this frame's input,
+//      so a key, button or touch of this frame acts in its fixed steps
+//   6. fixed steps, 0..n of fixedDeltaTime each: behaviours' fixedUpdate,
 //      then each system's fixedStep (physics and its callbacks)
-//   6. per-frame steps (update)
-//   7. due timed calls, delayed destroys and routine steps
-//   8. late steps (camera rigs)
-//   9. systems' render (with image-effect hooks)
-//  10. end of frame: pending destroys, then a requested scene change
+//   7. per-frame steps (update)
+//   8. due timed calls, delayed destroys and routine steps
+//   9. late steps (camera rigs)
+//  10. systems' render (with image-effect hooks)
+//  11. end of frame: pending destroys, then a requested scene change
 // Every hook runs inside the missing-reference boundary: an exception ends
 // that one step, one error line names the object and the step, and the frame
 // goes on.
@@ -38,6 +44,7 @@
 #include <vector>
 
 #include "platform/engine/Input.h"
+#include "platform/engine/InputMap.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
@@ -132,6 +139,9 @@ class World {
   Time& time() { return m_time; }
   const Time& time() const { return m_time; }
   Input& input() { return m_input; }
+  // What the player asks for this frame (frame step 1 reads input() into it).
+  InputMap& actions() { return m_actions; }
+  const InputMap& actions() const { return m_actions; }
   Scheduler& scheduler() { return m_scheduler; }
   const Settings& settings() const { return m_settings; }
   // Where other threads post events for the game (frame step 4). Keep the
@@ -215,6 +225,12 @@ class World {
 
   // --- frame ---
   void step(float deltaSeconds);
+  // Inside step(): what a component does counts for this frame; outside it
+  // (the app or a test between frames), for the next one.
+  bool stepping() const { return m_stepping; }
+  // The game asks the app to end the run (the player confirmed quitting).
+  void requestQuit() { m_quitRequested = true; }
+  bool quitRequested() const { return m_quitRequested; }
   // Run frames of dt until `seconds` of unscaled time have passed.
   void simulate(float seconds, float dt = 1.f / 60.f);
 
@@ -259,6 +275,7 @@ class World {
   void runStarts();
   // The three passes over the behaviours in a frame (see the top of this file).
   enum class UpdatePhase { Fixed, Frame, Late };
+  void runInputSteps();
   void runUpdates(UpdatePhase phase);
   void endOfFrame();
   void performLoad(const PendingLoad& load);
@@ -286,6 +303,7 @@ class World {
   Settings m_settings;
   Time m_time;
   Input m_input;
+  InputMap m_actions;
   Scheduler m_scheduler;
   std::shared_ptr<MainThreadQueue> m_mainThreadQueue = std::make_shared<MainThreadQueue>();
   BuildList m_buildList;
@@ -301,6 +319,7 @@ class World {
   std::vector<std::string> m_templatesLoading;
   std::vector<Ref<Component>> m_startQueue;
   std::vector<Component*> m_updatables;
+  std::vector<Component*> m_inputReaders;  // enabled components that asked for the input step
   std::size_t m_updatableHoles = 0;
   std::vector<Ref<Object>> m_destroyQueue;
   std::optional<PendingLoad> m_pendingLoad;
@@ -311,6 +330,8 @@ class World {
   std::string m_dataFault;
   std::vector<std::function<void(World&)>> m_sceneLoadedHooks;
   mutable int m_treeWalks = 0;  // forEachObject calls in progress
+  bool m_stepping = false;
+  bool m_quitRequested = false;
 };
 
 }  // namespace engine

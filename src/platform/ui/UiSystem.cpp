@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/engine/InputMap.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
@@ -302,6 +303,17 @@ bool UiSystem::setFocus(Object* widget) {
   return true;
 }
 
+bool UiSystem::withinReach(const Object& widget) const {
+  for (const Node& n : m_nodes) {
+    if (n.object != &widget) continue;
+    const Node* hit = topmostAt(n.rect.center());
+    for (const Object* p = hit != nullptr ? hit->object : nullptr; p != nullptr; p = p->parentPtr())
+      if (p == &widget) return true;
+    return false;
+  }
+  return false;
+}
+
 void UiSystem::moveFocus(bool backwards) {
   const int n = int(m_nodes.size());
   Object* current = m_focus.get();
@@ -312,7 +324,8 @@ void UiSystem::moveFocus(bool backwards) {
   int i = at >= 0 ? at : (backwards ? n : -1);
   for (int k = 0; k < n; ++k) {
     i = backwards ? (i + n - 1) % n : (i + 1) % n;
-    if (takesFocus(m_nodes[i].object)) {
+    // Under an open panel (its backdrop) or scrolled away: a finger could not press it either.
+    if (takesFocus(m_nodes[i].object) && withinReach(*m_nodes[i].object)) {
       m_focus = m_nodes[i].object;
       return;
     }
@@ -320,15 +333,17 @@ void UiSystem::moveFocus(bool backwards) {
 }
 
 void UiSystem::routeKeys(World& world) {
-  const Input& in = world.input();
+  InputMap& actions = world.actions();
   // Deactivated, disabled or destroyed since last frame: the focus is gone
   // for good, not just hidden until the widget comes back.
   if (!holdsFocus(m_focus.get())) m_focus = nullptr;
-  if (in.keyDown("tab")) moveFocus(in.key("left shift") || in.key("right shift"));
+  if (actions.take(Action::FocusNext)) moveFocus(false);
+  if (actions.take(Action::FocusPrevious)) moveFocus(true);
   Object* f = m_focus.get();
-  if (f == nullptr) return;
+  // A focused widget that a panel now covers waits: the panel's owner has the keys.
+  if (f == nullptr || !withinReach(*f)) return;
   if (auto* b = f->getComponentPtr<Button>(); on(b)) {
-    if (in.keyDown("return") || in.keyDown("keypad enter")) {
+    if (actions.take(Action::Confirm)) {
       // A press and a release over the button: the click of a tap, sound
       // included, refused when the button is not interactable.
       world.guarded(b, "click", [&] {
@@ -339,9 +354,9 @@ void UiSystem::routeKeys(World& world) {
     return;
   }
   auto* sl = f->getComponentPtr<Slider>();
-  int dir = int(in.keyDown("pageup")) - int(in.keyDown("pagedown"));
-  if (dir != 0 && on(sl) && sl->interactable())
-    world.guarded(sl, "drag", [&] { sl->step(0.1f * float(dir)); });
+  if (!on(sl) || !sl->interactable()) return;
+  int dir = int(actions.take(Action::SliderUp)) - int(actions.take(Action::SliderDown));
+  if (dir != 0) world.guarded(sl, "drag", [&] { sl->step(0.1f * float(dir)); });
 }
 
 // ---------------------------------------------------------------- gestures

@@ -12,12 +12,15 @@
 // boundary. In render, the UI draws with its own GL state over whatever is
 // in the framebuffer, when a GL context is current.
 //
-// Keyboard focus, for desktop players and TV remotes: "tab" moves it to the
-// next active, interactable button or slider in draw order, shift+tab to the
-// previous one, both wrapping. "return" (or "keypad enter") clicks a focused
-// button as a tap would; "pageup"/"pagedown" move a focused slider by a
-// tenth of its range. The arrows and space are left alone: they drive the
-// bus. Any pointer press clears the focus, and a focused widget that goes
+// Keyboard focus, for desktop players, controllers and TV remotes, by the
+// world's actions: focus-next moves it to the next active, interactable
+// button or slider in draw order that a finger could reach (not under an
+// open panel), focus-previous to the previous one, both wrapping. Confirm
+// clicks a focused button as a tap would; slider-up and slider-down move a
+// focused slider by a tenth of its range. Each press it acts on is taken, so
+// no later consumer acts on it too; while a panel covers the focused widget
+// the UI leaves the keys to the panel's owner. The driving actions are left
+// alone. Any pointer press clears the focus, and a focused widget that goes
 // inactive or away loses it. The focused widget draws a ring around it.
 
 #include <filesystem>
@@ -146,6 +149,8 @@ class UiSystem : public System {
   void cancel(PointerState& state);
   void routeKeys(World& world);
   void moveFocus(bool backwards);
+  // A finger on the widget's centre would land on it (or one of its children).
+  bool withinReach(const Object& widget) const;
   void playGestures(World& world);
   bool startGesture(World& world, Object& widget, glm::vec2 delta, float seconds, std::string* why);
   // offset and zoom map layout to drawn pixels (pressed buttons shrink).

@@ -101,28 +101,36 @@ void OnScreenInput::applyScheme() {
 }
 
 namespace {
-// A wheel or stick this close to the centre counts as let go.
+// A pedal, key or stick this close to rest counts as let go.
 constexpr float kHeldThreshold = 0.02f;
 }  // namespace
 
-OnScreenInput::Channels OnScreenInput::raw() const {
-  const engine::Input& in = world().input();
+OnScreenInput::OnScreenInput() { readsInput(); }
+
+OnScreenInput::Channels OnScreenInput::raw() {
   Channels c;
-  c.value[kGas] = readControl(gas);
-  c.value[kBrake] = readControl(brake);
-  c.value[kLeft] = readControl(left);
-  c.value[kRight] = readControl(right);
-  c.value[kWheel] = readControl(steeringWheel);
-  c.tilt = SteeringSettings::shared().tilt ? in.axis("tilt") : 0.f;
-  if (keyboard) {
-    auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b) ? 1.f : 0.f; };
-    c.value[kGas] += held("w", "up") + std::max(0.f, in.axis("gas"));
-    c.value[kBrake] +=
-        std::max(held("s", "down"), in.key("space") ? 1.f : 0.f) + std::max(0.f, in.axis("brake"));
-    c.value[kLeft] += held("a", "left");
-    c.value[kRight] += held("d", "right");
-    c.value[kWheel] += in.axis("steer");
+  c.tilt = SteeringSettings::shared().tilt ? world().input().axis(engine::Input::kTiltAxis) : 0.f;
+  const float touchSteer = steering(readControl(left), readControl(right), readControl(steeringWheel), 0.f);
+  const float touchGas = readControl(gas);
+  const float touchBrake = readControl(brake);
+  if (!keyboard) {
+    c.value[kGas] = touchGas;
+    c.value[kBrake] = touchBrake;
+    c.value[kLeft] = std::max(0.f, -touchSteer);
+    c.value[kRight] = std::max(0.f, touchSteer);
+    return c;
   }
+  // The touch controls take part in the actions, so whoever asks sees them
+  // too; each action is the most any of its inputs gives.
+  engine::InputMap& actions = world().actions();
+  actions.setTouch(engine::Action::Gas, touchGas);
+  actions.setTouch(engine::Action::Brake, touchBrake);
+  actions.setTouch(engine::Action::SteerLeft, std::max(0.f, -touchSteer));
+  actions.setTouch(engine::Action::SteerRight, std::max(0.f, touchSteer));
+  c.value[kGas] = actions.value(engine::Action::Gas);
+  c.value[kBrake] = actions.value(engine::Action::Brake);
+  c.value[kLeft] = actions.value(engine::Action::SteerLeft);
+  c.value[kRight] = actions.value(engine::Action::SteerRight);
   return c;
 }
 
@@ -133,18 +141,18 @@ VehicleInput OnScreenInput::combine(const Channels& raw) const {
   VehicleInput out;
   out.gas = std::clamp(c.value[kGas], 0.f, 1.f);
   out.brake = std::clamp(c.value[kBrake], 0.f, 1.f);
-  out.steer = steering(c.value[kLeft], c.value[kRight], c.value[kWheel], c.tilt);
+  out.steer = std::clamp(c.value[kRight] - c.value[kLeft] + c.tilt, -1.f, 1.f);
   return out;
 }
 
-VehicleInput OnScreenInput::gather() const { return combine(raw()); }
+VehicleInput OnScreenInput::gather() { return combine(raw()); }
 
 void OnScreenInput::releaseHeld() {
   Channels c = raw();
   for (int i = 0; i < kChannels; ++i) m_letGo[i] = std::abs(c.value[i]) > kHeldThreshold;
 }
 
-void OnScreenInput::update() {
+void OnScreenInput::inputUpdate() {
   applyScheme();
   Channels now = raw();
   for (int i = 0; i < kChannels; ++i)

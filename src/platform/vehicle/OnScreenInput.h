@@ -16,8 +16,11 @@
 // and sends gas, brake and steer = right - left + wheel + tilt, each clamped,
 // to every enabled, controllable, non-AI vehicle controller of its world
 // (VehicleController::enabledControllers: no scene walk, no allocation).
-// Keyboard (W/Up gas, S/Down/Space brake, A/Left, D/Right) and the game
-// controller axes "gas", "brake", "steer" add to the touch values.
+// It does so in its input step, before the frame's fixed steps, so what was
+// pressed in a frame drives that frame's physics. With `keyboard` set the
+// touch values join the world's actions (gas, brake, steer left and right),
+// and the keys and controller bound to them count as well: each action is
+// the most any of its inputs gives.
 //
 // releaseHeld() lets go of everything held at that moment: each control held
 // then (a key, a pedal, the wheel, a stick) reads as released until it has
@@ -55,10 +58,11 @@ class OnScreenInput : public engine::Component {
   // Scene data: whether the keyboard and game controller feed in too.
   bool keyboard = true;
 
+  OnScreenInput();
   // This frame's input from every source (controls let go by releaseHeld()
   // read as released).
-  VehicleInput gather() const;
-  void update() override;
+  VehicleInput gather();
+  void inputUpdate() override;
   void releaseHeld();
 
  private:
@@ -72,12 +76,12 @@ class OnScreenInput : public engine::Component {
   static float readControl(const engine::Ref<engine::Object>& control);
   void applyScheme();
   // The value of each control this frame, before releaseHeld() is applied.
-  enum Channel { kGas, kBrake, kLeft, kRight, kWheel, kChannels };
+  enum Channel { kGas, kBrake, kLeft, kRight, kChannels };
   struct Channels {
     float value[kChannels] = {};
     float tilt = 0.f;
   };
-  Channels raw() const;
+  Channels raw();
   VehicleInput combine(const Channels& c) const;
 
   Placement m_brakeHome;

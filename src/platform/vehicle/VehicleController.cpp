@@ -191,9 +191,16 @@ bool VehicleController::build() {
 
 // ---------------------------------------------------------------- input
 
+namespace {
+// The frame a call made now counts for: this one inside a step, else the next.
+long long frameFor(const engine::World& world) {
+  return world.time().frameCount + (world.stepping() ? 0 : 1);
+}
+}  // namespace
+
 void VehicleController::setInput(const VehicleInput& in) {
   m_frameInput = in;
-  m_frameInputFrame = world().time().frameCount;
+  m_frameInputFrame = frameFor(world());
 }
 
 void VehicleController::holdInput(const VehicleInput& in, float seconds) {
@@ -206,9 +213,8 @@ void VehicleController::releaseInput() { m_heldUntil = -1.0; }
 VehicleInput VehicleController::input() const {
   const engine::Time& t = world().time();
   if (m_heldUntil > t.time) return m_heldInput;
-  // Given this frame or the last one (controls update after the frame's
-  // physics steps, so their input is used in the next frame's).
-  if (t.frameCount - m_frameInputFrame <= 1) return m_frameInput;
+  // Given for this frame (the on-screen input gives it before the fixed steps).
+  if (m_frameInputFrame == t.frameCount) return m_frameInput;
   return {};
 }
 
@@ -277,7 +283,7 @@ float VehicleController::speedKmh() const {
 
 void VehicleController::applyWheelBrake(std::size_t wheel, float torque) {
   if (wheel >= m_extraBrakes.size() || !(torque > 0.f) || !std::isfinite(torque)) return;
-  m_extraBrakes[wheel] = {torque, world().time().frameCount};
+  m_extraBrakes[wheel] = {torque, frameFor(world())};
 }
 
 void VehicleController::fixedUpdate() {
@@ -341,7 +347,7 @@ void VehicleController::applyDrive(float dt, float speed, float gas, float brake
     float brakeNm = brake * brakeTorque;
     if (hold) brakeNm = std::max<float>(brakeNm, brakeTorque);
     if (handbrake && !wheels[i].steer) brakeNm = std::max<float>(brakeNm, handbrakeTorque);
-    if (frame - m_extraBrakes[i].frame <= 1) brakeNm += m_extraBrakes[i].torque;
+    if (frame == m_extraBrakes[i].frame) brakeNm += m_extraBrakes[i].torque;
     m_chassis.setWheel(i, wheelSteer(i, tanCentre), wheels[i].powered ? force : 0.f, brakeNm, dt);
   }
 }

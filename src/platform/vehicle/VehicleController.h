@@ -11,9 +11,11 @@
 // kinematic (the game freezes the bus) the vehicle does nothing.
 //
 // Input: setInput() each frame (the on-screen input does it for every
-// controllable, non-AI controller), or holdInput() for scripts. An input
-// nobody renews lapses after one frame, so a removed control never leaves the
-// gas pedal held. While `controllable` is clear every input is ignored: no
+// controllable, non-AI controller, in its input step before the fixed steps),
+// or holdInput() for scripts. Given during a frame it drives that frame's
+// physics steps; given between frames, the next frame's. An input nobody
+// renews lapses after its frame, so a removed control never leaves the gas
+// pedal held. While `controllable` is clear every input is ignored: no
 // gas, no brake, the steering stays where it is, and the vehicle coasts.
 //
 // Steps: the forces are set in fixedUpdate, before each physics step; the
@@ -165,7 +167,8 @@ class VehicleController : public engine::Component {
 
   // ---- actions ----
   // An extra brake torque (N m) on one wheel, held through the physics steps
-  // of the coming frame; call it every frame to keep braking.
+  // of this frame (called between frames: of the next); call it every frame,
+  // before the fixed steps, to keep braking.
   void applyWheelBrake(std::size_t wheel, float torque);
   // Put the vehicle at a pose, at rest: no velocity, suspension at rest, the
   // steering centred. Safe at any time outside a physics step.

@@ -9,6 +9,7 @@
 #include "platform/ads/AdsSystem.h"
 #include "platform/ads/FillPolicy.h"
 #include "platform/ads/LocalVideoAds.h"
+#include "platform/engine/InputMap.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/ui/RectTransform.h"
@@ -183,11 +184,11 @@ TEST_F(LocalNetworksTest, AnAdOnScreenTakesTheKeysAndReturnClosesItOnceItMay) {
   seconds(1.1);
   ad->show();
   engine::Input& input = world->input();
+  const engine::InputMap& actions = world->actions();
   input.setKey("w", true);
-  input.setAxis("gas", 1.f);
+  input.setAxis("pad righttrigger", 1.f);
   world->step(kFrame);
-  EXPECT_FALSE(input.key("w")) << "no key reaches the game under the ad";
-  EXPECT_EQ(input.axis("gas"), 0.f);
+  EXPECT_EQ(actions.value(engine::Action::Gas), 0.f) << "no key or trigger reaches the game under the ad";
   input.setKey("return", true);
   world->step(kFrame);
   input.setKey("return", false);
@@ -196,9 +197,15 @@ TEST_F(LocalNetworksTest, AnAdOnScreenTakesTheKeysAndReturnClosesItOnceItMay) {
   input.setKey("return", true);
   world->step(kFrame);
   EXPECT_FALSE(panel().showing());
+  input.setKey("return", false);
+  world->step(kFrame);
+  EXPECT_EQ(actions.value(engine::Action::Gas), 0.f) << "held through the ad: spent until let go";
+  input.setKey("w", false);
+  input.setAxis("pad righttrigger", 0.f);
+  world->step(kFrame);
   input.setKey("w", true);
   world->step(kFrame);
-  EXPECT_TRUE(input.key("w")) << "keys are the game's again";
+  EXPECT_EQ(actions.value(engine::Action::Gas), 1.f) << "pressed anew, the key is the game's again";
 }
 
 TEST_F(LocalNetworksTest, ARewardedVideoSkippedPaysNothingAndWatchedToItsEndReportsItsReward) {

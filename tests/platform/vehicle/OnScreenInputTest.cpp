@@ -238,7 +238,7 @@ TEST_F(OnScreenInputTest, WheelAndTiltAddToTheButtons) {
   EXPECT_FLOAT_EQ(controller("Bus").input().steer, 0.5f);
 }
 
-TEST_F(OnScreenInputTest, KeyboardAndControllerAddToTouch) {
+TEST_F(OnScreenInputTest, KeyboardAndControllerJoinTouchEachActionTheMostAnyInputGives) {
   load(0, /*keyboard=*/true);
   SteeringSettings::shared().wheel = false;
   world.input().setKey("w", true);
@@ -247,9 +247,10 @@ TEST_F(OnScreenInputTest, KeyboardAndControllerAddToTouch) {
   vehicle::VehicleInput in = controller("Bus").input();
   EXPECT_FLOAT_EQ(in.gas, 1.f);
   EXPECT_FLOAT_EQ(in.steer, -1.f);
-  // Touch right + keyboard left cancel; controller steer adds on top.
+  // Touch right against half the stick's left: right wins by half.
   press("Right", 1.f);
-  world.input().setAxis("steer", 0.5f);
+  world.input().setKey("a", false);
+  world.input().setAxis("pad leftx", -0.5f);
   world.input().setKey("w", false);
   world.input().setKey("space", true);
   world.step(1.f / 60.f);
@@ -257,6 +258,8 @@ TEST_F(OnScreenInputTest, KeyboardAndControllerAddToTouch) {
   EXPECT_FLOAT_EQ(in.gas, 0.f);
   EXPECT_FLOAT_EQ(in.brake, 1.f);
   EXPECT_FLOAT_EQ(in.steer, 0.5f);
+  EXPECT_FLOAT_EQ(world.actions().value(engine::Action::SteerRight), 1.f)
+      << "the touch control is an action too";
 }
 
 TEST_F(OnScreenInputTest, ReleaseHeldIgnoresEachHeldControlUntilItIsPressedAgain) {
