@@ -320,7 +320,8 @@ void App::toolKeys() {
   }
   if (actions.take(engine::Action::Screenshot)) m_f12 = true;
   if (actions.take(engine::Action::Fullscreen)) m_window->setFullscreen(!m_window->fullscreen());
-  debugPauseKeys();
+  // A headless run has nobody at the keys to step or resume it.
+  if (!m_cl.headless) debugPauseKeys();
 }
 
 std::string App::saveScreenshot(const std::filesystem::path& file) {
@@ -361,6 +362,11 @@ int App::loop() {
     if (ev.resized)
       if (auto* ui = m_world->system<engine::UiSystem>())
         ui->setScreenSize(m_window->size().x, m_window->size().y);
+    if (m_world->quitRequested() && m_cl.headless) {
+      // Runs without a window end by --frames or their script, as they always did.
+      engine::log::info("the game asked to quit; a headless run goes on");
+      m_world->cancelQuit();
+    }
     if (ev.quit || m_world->quitRequested()) {
       if (m_script) m_script->stop("the game was closed");
       break;

@@ -231,6 +231,8 @@ class World {
   // The game asks the app to end the run (the player confirmed quitting).
   void requestQuit() { m_quitRequested = true; }
   bool quitRequested() const { return m_quitRequested; }
+  // The app's answer to a request it does not follow (a headless run goes on).
+  void cancelQuit() { m_quitRequested = false; }
   // Run frames of dt until `seconds` of unscaled time have passed.
   void simulate(float seconds, float dt = 1.f / 60.f);
 
