@@ -1729,6 +1729,13 @@ def label(name, s, anchor=(0.5, 0.5), pos=(0, 0), size=(400, 60), font=40, color
     return ui(name, anchor, pos, size, comps=[text(s, font, color, align, bold)])
 
 
+def device_hint(o, touch, keyboard, controller):
+    """The label names the controls of the device in hand (DeviceHint): the
+    touch text, or the keys or controller buttons bound now ("{gear}")."""
+    o["components"].append({"type": "DeviceHint", "touch": touch, "keyboard": keyboard, "controller": controller})
+    return o
+
+
 def icon_button(name, sprite, icon, on_click, anchor=(0.5, 0.5), pos=(0, 0), size=(150, 150), icon_size=None,
                 caption=None, active=True, interactable=True, icon_color=None):
     kids = []
@@ -1901,16 +1908,16 @@ def hud():
     kids.append(ui("SwipeHand", anchor=(0.5, 0), pos=(0, 330), size=(980, 250), active=False,
                    comps=[image("panel_dark", ray=False)], children=[
         ui("Hand", anchor=(0, 0.5), pos=(90, 0), size=(120, 120), comps=[image("icon_hand", ray=False, aspect=True)]),
-        label("Line1", "Turn the wheel to steer, hold the pedals to go.", (0.5, 0.5), (60, 55),
-              (780, 56), 30, "#ffffff", 1, False),
-        label("Line2", "Press D to drive forward and R to reverse.", (0.5, 0.5), (60, 0), (780, 56), 30,
-              "#ffffff", 1, False),
+        device_hint(label("Line1", "Turn the wheel to steer, hold the pedals to go.", (0.5, 0.5), (60, 55),
+              (780, 56), 30, "#ffffff", 1, False), 'Turn the wheel to steer, hold the pedals to go.', '{left} / {right} steer, {gas} drives, {brake} brakes.', 'Steer with the stick, {gas} drives, {brake} brakes.'),
+        device_hint(label("Line2", "Press D to drive forward and R to reverse.", (0.5, 0.5), (60, 0), (780, 56), 30,
+              "#ffffff", 1, False), 'Press D to drive forward and R to reverse.', 'Press {gear} to switch between drive and reverse.', 'Press {gear} to switch between drive and reverse.'),
         label("Line3", "Park inside the yellow bay and hold still!", (0.5, 0.5), (60, -55), (780, 56), 32,
               "#ffd23f", 1, True),
     ]))
     kids.append(ui("CameraHand", anchor=(0, 1), pos=(250, -235), size=(120, 120), active=False,
                    comps=[image("icon_hand", aspect=True, ray=False)], children=[
-        label("Hint", "Tap to change the view", (0, 0.5), (290, -10), (460, 56), 32, "#ffffff", 1)]))
+        device_hint(label("Hint", "Tap to change the view", (0, 0.5), (290, -10), (460, 56), 32, "#ffffff", 1), 'Tap to change the view', 'Press {camera} to change the view', 'Press {camera} to change the view')]))
     # 8. Panels.
     settings = [
         label("SteeringLabel", "STEERING", (0.5, 1), (-330, -185), (260, 50), 32, "#ffffff", 2),

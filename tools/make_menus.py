@@ -427,6 +427,8 @@ def settings_panel():
         ui("Version", (1, 0), (-52, 24), (360, 44), pivot=(1, 0),
            comps=[text("VERSION", 26, SOFT, 2, False, False), {"type": "VersionLabel", "prefix": "VERSION "}]),
     ]
+    body.append(text_button("Keys", "KEYS", [show("Canvas/KeysPanel")], anchor=(0, 1), pos=(150, -78),
+                            size=(220, 90), sprite="button_blue", font=36))
     return panel("SettingsPanel", "SETTINGS", body, size=(1240, 860), close=[hide("Canvas/SettingsPanel")]), P
 
 
@@ -448,6 +450,36 @@ def policy_panel():
     ])
 
 
+# As many rows as content::GameControls::rebindable() lists (KeyBindings
+# names the difference at start if they part).
+REBINDABLE_ROWS = 7
+
+
+def keys_panel():
+    """The KEYS panel: a row per action the player may rebind; KeyBindings
+    writes the captions and the bound keys and buttons at start."""
+    S = "Settings"
+    body = [
+        label("KeyboardHeader", "KEYBOARD", (0.5, 0.5), (10, 330), (340, 56), 32, SOFT, 1),
+        label("ControllerHeader", "CONTROLLER", (0.5, 0.5), (390, 330), (340, 56), 32, SOFT, 1),
+    ]
+    for i in range(REBINDABLE_ROWS):
+        y = 250 - i * 86
+        body.append(label("Caption%d" % i, "-", (0.5, 0.5), (-200, y), (300, 60), 34, WHITE, 2, pivot=(1, 0.5)))
+        body.append(text_button("Key%d" % i, "-", [call(S, "KeyBindings", "ListenKey", i)], pos=(10, y),
+                                size=(340, 76), sprite="button_gray", font=30))
+        body.append(text_button("Pad%d" % i, "-", [call(S, "KeyBindings", "ListenPad", i)], pos=(390, y),
+                                size=(340, 76), sprite="button_gray", font=30))
+    body.append(text_button("Defaults", "DEFAULTS", [call(S, "KeyBindings", "RestoreDefaults")], pos=(0, -390),
+                            size=(360, 96), sprite="button_orange", font=36))
+    K = "Canvas/KeysPanel/Card/"
+    bindings = {"type": "KeyBindings",
+                "captions": [K + "Caption%d" % i for i in range(REBINDABLE_ROWS)],
+                "keyLabels": [K + "Key%d/Label" % i for i in range(REBINDABLE_ROWS)],
+                "padLabels": [K + "Pad%d/Label" % i for i in range(REBINDABLE_ROWS)]}
+    return panel("KeysPanel", "KEYS", body, size=(1240, 1000), close=[hide("Canvas/KeysPanel")]), bindings
+
+
 def quit_panel():
     """Back on the main menu asks before the game closes."""
     return panel("QuitPanel", "QUIT THE GAME?", [
@@ -461,6 +493,7 @@ def quit_panel():
 
 def main_menu_scene():
     settings, sp = settings_panel()
+    keys, key_bindings = keys_panel()
     sprites = {"UI_buttonD_on": "button_green", "UI_buttonD_off": "button_gray",
                "Steer_buttonR_on": "button_green", "Steer_buttonR_off": "button_gray",
                "ON_Shadow_on": "button_green", "ON_Shadow_off": "button_gray",
@@ -503,9 +536,10 @@ def main_menu_scene():
         obj(MENU, comps=[{"type": "MainMenu"}]),
         obj("Settings", comps=[game_setting, {"type": "QualitySetting", "Low": sp + "QualityLow",
                                               "Medium": sp + "QualityMedium", "High": sp + "QualityHigh",
-                                              "onSprite": "button_green", "offSprite": "button_gray"}]),
+                                              "onSprite": "button_green", "offSprite": "button_gray"}, key_bindings]),
         obj("PrivacyPolicy", comps=[{"type": "PrivacyPolicy", "policyPanel": "Canvas/PolicyPanel"}]),
-        navigation(["Canvas/PolicyPanel/Card/Later", "Canvas/QuitPanel/Card/Stay", "Canvas/SettingsPanel/Card/Close",
+        navigation(["Canvas/PolicyPanel/Card/Later", "Canvas/QuitPanel/Card/Stay", "Canvas/KeysPanel/Card/Close",
+                    "Canvas/SettingsPanel/Card/Close",
                     "Canvas/LayoutPanel/Card/Close"], "Canvas/Side/Play", on_back=[show("Canvas/QuitPanel")]),
         canvas([
             fill_parent("Shade", comps=[image("glow", color="#0b1628d0", ray=False)]),
@@ -518,6 +552,7 @@ def main_menu_scene():
             ]),
             bottom,
             settings,
+            keys,
             layout_panel("LayoutPanel", m, "MainMenu"),
             starting,
             quit_panel(),

@@ -1,7 +1,9 @@
 #include "menus/MenuTypes.h"
 
 void registerMenuTypes(engine::TypeRegistry& registry) {
+  registerDeviceHint(registry);
   registerGameSetting(registry);
+  registerKeyBindings(registry);
   registerLevelSelection(registry);
   registerMainMenu(registry);
   registerMenuNavigation(registry);

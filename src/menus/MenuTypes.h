@@ -10,7 +10,9 @@ class TypeRegistry;
 void registerMenuTypes(engine::TypeRegistry& registry);
 
 // One per class, defined in the class's .cpp next to its description.
+void registerDeviceHint(engine::TypeRegistry& registry);
 void registerGameSetting(engine::TypeRegistry& registry);
+void registerKeyBindings(engine::TypeRegistry& registry);
 void registerLevelSelection(engine::TypeRegistry& registry);
 void registerMainMenu(engine::TypeRegistry& registry);
 void registerMenuNavigation(engine::TypeRegistry& registry);
