@@ -118,8 +118,22 @@ ProgramRun runProgram(const std::vector<std::string>& argv) {
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::string_view(*e).rfind("SDL_", 0) != 0) env.emplace_back(*e);
+  // The game's cache, settings and log go inside its data folder, as the
+  // cache did before it had a folder of its own: a fresh data folder is then
+  // a cold start, and no run writes into the home folder.
+  std::string data;
+  for (std::size_t i = 0; i + 1 < argv.size(); ++i)
+    if (argv[i] == "--data-dir") data = argv[i + 1];
+  if (!data.empty())
+    for (const char* kind : {"CACHE", "CONFIG", "STATE"})
+      env.push_back(std::string("XDG_") + kind + "_HOME=" + data + "/xdg-" + kind);
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view v(*e);
+    const bool ours = v.rfind("SDL_", 0) == 0 || (!data.empty() && (v.rfind("XDG_CACHE_HOME=", 0) == 0 ||
+                                                                    v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+                                                                    v.rfind("XDG_STATE_HOME=", 0) == 0));
+    if (!ours) env.emplace_back(*e);
+  }
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

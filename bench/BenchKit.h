@@ -78,6 +78,8 @@ struct ProgramRun {
   double peakMegabytes = 0.0;
   int status = -1;
 };
+// With "--data-dir DIR" among the arguments, the game's cache, settings and
+// log folders are put inside DIR too.
 ProgramRun runProgram(const std::vector<std::string>& argv);
 
 }  // namespace bench

@@ -91,7 +91,10 @@ def script_for(shots, out):
 def start(binary, size, lines, data):
     script = Path(data) / "screens.script"
     script.write_text("\n".join(lines) + "\n")
-    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    # A fresh install: no settings file, cache or log of the player's is read
+    # or written.
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
+               **{"XDG_%s_HOME" % k: str(Path(data) / k.lower()) for k in ("CACHE", "CONFIG", "STATE")})
     return subprocess.Popen([str(binary), "--headless", "--data-dir", data, "--size", size, "--script", str(script)],
                             env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 

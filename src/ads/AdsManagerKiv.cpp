@@ -259,7 +259,7 @@ RewardReceiver* AdsManagerKiv::offeringScreen(std::string_view sceneName) const 
     return nullptr;
   RewardReceiver* screen = RewardReceiver::resolve(it->second.screen, world());
   if (screen == nullptr)
-    engine::log::info("ads: the screen that offered the video is gone; its reward is not paid");
+    engine::log::debug("ads: the screen that offered the video is gone; its reward is not paid");
   return screen;
 }
 
@@ -333,10 +333,10 @@ void AdsManagerKiv::HandleShowResult(ShowResult result) {
     return;
   }
   if (result == ShowResult::Skipped) {
-    engine::log::info("The ad was skipped before reaching the end.");
+    engine::log::debug("The ad was skipped before reaching the end.");
     return;
   }
-  engine::log::info("The ad was successfully shown.");
+  engine::log::debug("The ad was successfully shown.");
   const std::string scene = world().sceneName();
   if (scene == rewardscenes::LevelSelection) {
     if (RewardReceiver* screen = offeringScreen(rewardscenes::LevelSelection)) screen->receiveReward();
@@ -355,27 +355,29 @@ void AdsManagerKiv::HandleShowResult(ShowResult result) {
 
 // ---------------------------------------------------------------- the first network's events
 
-void AdsManagerKiv::HandleAdLoaded() { engine::log::info("HandleAdLoaded event received"); }
+void AdsManagerKiv::HandleAdLoaded() { engine::log::debug("HandleAdLoaded event received"); }
 void AdsManagerKiv::HandleAdFailedToLoad(const ads::AdFailedToLoad& args) {
-  engine::log::info("HandleFailedToReceiveAd event received with message: " + args.message);
+  engine::log::debug("HandleFailedToReceiveAd event received with message: " + args.message);
 }
-void AdsManagerKiv::HandleAdOpened() { engine::log::info("HandleAdOpened event received"); }
-void AdsManagerKiv::HandleAdClosed() { engine::log::info("HandleAdClosed event received"); }
-void AdsManagerKiv::HandleAdLeftApplication() { engine::log::info("HandleAdLeftApplication event received"); }
+void AdsManagerKiv::HandleAdOpened() { engine::log::debug("HandleAdOpened event received"); }
+void AdsManagerKiv::HandleAdClosed() { engine::log::debug("HandleAdClosed event received"); }
+void AdsManagerKiv::HandleAdLeftApplication() {
+  engine::log::debug("HandleAdLeftApplication event received");
+}
 void AdsManagerKiv::HandleInterstitialLoaded() {
-  engine::log::info("HandleInterstitialLoaded event received");
+  engine::log::debug("HandleInterstitialLoaded event received");
 }
 void AdsManagerKiv::HandleInterstitialFailedToLoad(const ads::AdFailedToLoad& args) {
-  engine::log::info("HandleInterstitialFailedToLoad event received with message: " + args.message);
+  engine::log::debug("HandleInterstitialFailedToLoad event received with message: " + args.message);
 }
 void AdsManagerKiv::HandleInterstitialOpened() {
-  engine::log::info("HandleInterstitialOpened event received");
+  engine::log::debug("HandleInterstitialOpened event received");
 }
 void AdsManagerKiv::HandleInterstitialClosed() {
-  engine::log::info("HandleInterstitialClosed event received");
+  engine::log::debug("HandleInterstitialClosed event received");
 }
 void AdsManagerKiv::HandleInterstitialLeftApplication() {
-  engine::log::info("HandleInterstitialLeftApplication event received");
+  engine::log::debug("HandleInterstitialLeftApplication event received");
 }
 
 void AdsManagerKiv::LogProgressionEvent(ProgressionStatus status, const std::string& first,
@@ -384,7 +386,7 @@ void AdsManagerKiv::LogProgressionEvent(ProgressionStatus status, const std::str
                      : status == ProgressionStatus::Complete ? "Complete"
                      : status == ProgressionStatus::Fail     ? "Fail"
                                                              : "Undefined";
-  engine::log::info(std::string("Prog:: ") + name + ":" + second);
+  engine::log::debug(std::string("Prog:: ") + name + ":" + second);
   analytics::Analytics::addProgressionEvent(status, first, second);
 }
 

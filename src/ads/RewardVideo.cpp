@@ -76,10 +76,10 @@ void RewardVideo::ShowAd() {
     m_offeringScreen = RewardReceiver::liveHandle(world());
     m_offeringScene = world().sceneName();
     rewardBasedVideo->show();
-    engine::log::info("showwadds");
+    engine::log::debug("showwadds");
     ck = true;
   } else {
-    engine::log::info("Video is not loaded");
+    engine::log::debug("Video is not loaded");
     if (!ck && offersVideos(world().sceneName()))
       if (RewardReceiver* screen = RewardReceiver::live(world())) screen->receiveVideoNotAvailable();
   }
@@ -89,7 +89,7 @@ void RewardVideo::ShowAd() {
 void RewardVideo::HandleRewardBasedVideoRewarded(const ads::Reward& reward) {
   std::ostringstream amount;
   amount << reward.amount;
-  engine::log::info("HandleRewardBasedVideoRewarded event received for " + amount.str() + " " + reward.type);
+  engine::log::debug("HandleRewardBasedVideoRewarded event received for " + amount.str() + " " + reward.type);
   if (!ck || m_credited) return;
   const std::string scene = world().sceneName();
   if (!offersVideos(scene) || scene != m_offeringScene) return;
@@ -102,23 +102,23 @@ void RewardVideo::HandleRewardBasedVideoRewarded(const ads::Reward& reward) {
 }
 
 void RewardVideo::HandleRewardBasedVideoLoaded() {
-  engine::log::info("HandleRewardBasedVideoLoaded event received");
+  engine::log::debug("HandleRewardBasedVideoLoaded event received");
 }
 void RewardVideo::HandleRewardBasedVideoFailedToLoad(const ads::AdFailedToLoad& args) {
-  engine::log::info("HandleRewardBasedVideoFailedToLoad event received with message: " + args.message);
+  engine::log::debug("HandleRewardBasedVideoFailedToLoad event received with message: " + args.message);
   engine::Prefs::setInt(keys::RVFail, 1);
 }
 void RewardVideo::HandleRewardBasedVideoOpened() {
-  engine::log::info("HandleRewardBasedVideoOpened event received");
+  engine::log::debug("HandleRewardBasedVideoOpened event received");
 }
 void RewardVideo::HandleRewardBasedVideoStarted() {
-  engine::log::info("HandleRewardBasedVideoStarted event received");
+  engine::log::debug("HandleRewardBasedVideoStarted event received");
 }
 void RewardVideo::HandleRewardBasedVideoClosed() {
-  engine::log::info("HandleRewardBasedVideoClosed event received");
+  engine::log::debug("HandleRewardBasedVideoClosed event received");
 }
 void RewardVideo::HandleRewardBasedVideoLeftApplication() {
-  engine::log::info("HandleRewardBasedVideoLeftApplication event received");
+  engine::log::debug("HandleRewardBasedVideoLeftApplication event received");
 }
 
 namespace {

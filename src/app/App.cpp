@@ -56,6 +56,27 @@ std::filesystem::path executablePath(const char* argv0) {
 
 void tellUser(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
 
+// Builds before the cache folder kept generated content in <data>/cache: those
+// files are made again in the cache folder, so the copies go. Only what the
+// cache writes (*.bin and its half-written *.bin.tmp*) is removed, and the
+// folder only once it is empty.
+void removeOldCache(const std::filesystem::path& old) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(old, ec)) return;
+  std::uintmax_t freed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(old, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file(ec) || !(name.ends_with(".bin") || name.find(".bin.tmp") != std::string::npos))
+      continue;
+    const std::uintmax_t size = entry.file_size(ec);
+    if (std::filesystem::remove(entry.path(), ec)) freed += size;
+  }
+  const bool gone = std::filesystem::remove(old, ec);  // fails, and keeps it, when something else is inside
+  if (freed > 0 || gone)
+    engine::log::info("removed the generated content of earlier builds from " + old.string() + " (" +
+                      std::to_string(freed / 1024) + " KiB); it now lives in the cache folder");
+}
+
 std::string timestamp() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -114,14 +135,7 @@ App::~App() {
   m_window.reset();
   engine::Prefs::close();
   analytics::Analytics::close();
-}
-
-std::filesystem::path App::defaultDataDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "busgame";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".local/share/busgame";
-  return std::filesystem::current_path() / "busgame-data";
+  engine::log::closeFile();
 }
 
 std::filesystem::path App::defaultAssetsDir(const std::filesystem::path& executable) {
@@ -139,13 +153,20 @@ int App::run() {
 
 int App::start() {
   std::error_code ec;
+  // --- the log first, so the file holds the whole run ---
+  engine::log::setTerminalLevel(m_cl.verbose ? engine::log::Level::Debug : engine::log::Level::Warning);
+  m_folders = Folders::fromEnvironment();
+  if (engine::log::openFile(m_folders.logFile()))
+    engine::log::info(std::string(kProgram) + " " + std::string(engine::Application::version()) +
+                      ", log file " + m_folders.logFile().string());
+
   // --- folders and settings, before anything opens ---
   m_assets = m_cl.assetsDir ? *m_cl.assetsDir : defaultAssetsDir(m_executable);
   if (!std::filesystem::is_directory(m_assets, ec)) {
     tellUser("the assets folder " + m_assets.string() + " does not exist (see --assets)");
     return kExitBadData;
   }
-  m_dataDir = m_cl.dataDir ? *m_cl.dataDir : defaultDataDir();
+  m_dataDir = m_cl.dataDir ? *m_cl.dataDir : m_folders.data;
 
   std::filesystem::path configFile = m_cl.configFile ? *m_cl.configFile : m_assets / "config/default.json";
   try {
@@ -153,6 +174,11 @@ int App::start() {
       m_config = Config::load(configFile, m_assets);
     else
       engine::log::warning("no config file at " + configFile.string() + "; using the built-in settings");
+    // The player's own settings, when there are any, over the defaults.
+    if (const auto mine = m_folders.userSettings(); std::filesystem::exists(mine, ec)) {
+      m_config.layer(mine, m_assets);
+      engine::log::info("settings: " + mine.string() + " over " + configFile.string());
+    }
   } catch (const ConfigError& e) {
     tellUser(e.what());
     return kExitBadData;
@@ -207,8 +233,10 @@ int App::start() {
   engine::SqliteStore::setLogCommits(m_cl.logCommits);
   engine::Prefs::open(m_dataDir);
   if (auto level = knownQuality()) wo.depthBuffer = engine::QualityPreset::of(*level).renderScale >= 1.f;
-  // Generated art, sounds and textures are made once per build, then read from here.
-  engine::AssetCache::setFolder(m_dataDir / "cache");
+  // Generated art, sounds and textures are made once per build, then read
+  // from the cache folder (earlier builds kept them in the data folder).
+  engine::AssetCache::setFolder(m_folders.cache);
+  removeOldCache(m_dataDir / "cache");
   // Opening the window and its GL driver takes tens of milliseconds on one
   // thread; the UI atlas (read from that cache, or painted on a first start)
   // is made meanwhile, and is ready before the first scene loads.

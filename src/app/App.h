@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Config.h"
+#include "app/Folders.h"
 #include "platform/render/QualityPreset.h"
 
 namespace engine {
@@ -41,8 +42,6 @@ class App {
 
   int run();
 
-  // $XDG_DATA_HOME/busgame, else ~/.local/share/busgame, else ./busgame-data.
-  static std::filesystem::path defaultDataDir();
   // <exe dir>/../assets when it exists, else the source tree's assets.
   static std::filesystem::path defaultAssetsDir(const std::filesystem::path& executable);
 
@@ -66,6 +65,7 @@ class App {
 
   CommandLine m_cl;
   std::filesystem::path m_executable;
+  Folders m_folders;
   std::filesystem::path m_assets;
   std::filesystem::path m_dataDir;
   Config m_config;

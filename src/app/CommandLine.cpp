@@ -95,6 +95,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     } else if (arg == "--headless") {
       flagOnly();
       out.headless = true;
+    } else if (arg == "--verbose") {
+      flagOnly();
+      out.verbose = true;
     } else if (arg == "--fullscreen") {
       flagOnly();
       out.fullscreen = true;
@@ -167,6 +170,9 @@ value starting with - is taken only after '=', as "--data-dir=-saves"):
   --fullscreen          open the window full screen
   --autoplay            the autopilot drives the bus in every level played: it
                         plans its own way from the level and parks
+  --verbose             show every log line on the terminal; by default it
+                        shows warnings and errors, and the log file (below)
+                        holds everything
   --size WxH            window (or offscreen) size in pixels; default 1280x720,
                         or the config file's window size
   --data-dir DIR        where progress is saved (prefs.sqlite3) and F12 puts
@@ -199,6 +205,14 @@ value starting with - is taken only after '=', as "--data-dir=-saves"):
 Keys in play: Escape quits (window mode), F1 toggles physics debug drawing,
 F12 saves a screenshot into the data folder, P pauses; while paused P steps
 one frame and Shift+P resumes.
+
+Folders (each $XDG_..._HOME/busgame when that is set, else under ~):
+  ~/.local/share/busgame  saves and F12 screenshots (--data-dir)
+  ~/.cache/busgame        generated art and sounds, made again when missing
+  ~/.config/busgame       settings.json: the player's settings, over the
+                          defaults of --config
+  ~/.local/state/busgame  busgame.log: this run's log, every line with its time
+                          and level; busgame.log.1 .. .3 the runs before
 
 Exit status: 0 success; 1 a script expectation failed, or a screenshot could
 not be written; 2 a bad command line, config, scene or script (the message

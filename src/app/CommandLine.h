@@ -28,6 +28,7 @@ struct CommandLine {
   bool fullscreen = false;
   bool logCommits = false;  // a log line once each write is in its store
   bool autoplay = false;    // the autopilot drives every level played
+  bool verbose = false;     // every log line on the terminal, not only warnings and errors
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> assetsDir;
   std::optional<std::filesystem::path> configFile;

@@ -36,12 +36,13 @@ bool sameKind(const nlohmann::json& schema, const nlohmann::json& value) {
 // Checks `value` against the defaults' shape; known keys are written over
 // `into`, unknown ones are copied into `extra` with a warning.
 void merge(const nlohmann::json& schema, const nlohmann::json& value, const std::string& label,
-           const std::string& path, nlohmann::json& into, nlohmann::json& extra) {
+           const std::string& path, nlohmann::json& into, nlohmann::json& extra, bool warn) {
   for (auto it = value.begin(); it != value.end(); ++it) {
     std::string where = path + "." + it.key();
     if (!schema.contains(it.key())) {
-      engine::log::warning(label + ": " + engine::logText(where) +
-                           ": unknown setting, kept for the platform modules");
+      if (warn)
+        engine::log::warning(label + ": " + engine::logText(where) +
+                             ": unknown setting, kept for the platform modules");
       extra[it.key()] = it.value();
       continue;
     }
@@ -50,7 +51,7 @@ void merge(const nlohmann::json& schema, const nlohmann::json& value, const std:
       throw ConfigError(label + ": " + where + ": expected " + kindOf(s) + ", found " + kindOf(it.value()));
     if (s.is_object()) {
       nlohmann::json sub = nlohmann::json::object();
-      merge(s, it.value(), label, where, into[it.key()], sub);
+      merge(s, it.value(), label, where, into[it.key()], sub, warn);
       if (!sub.empty()) extra[it.key()] = sub;
     } else {
       into[it.key()] = it.value();
@@ -142,12 +143,17 @@ nlohmann::json Config::toJson() const {
 
 Config Config::fromJson(const nlohmann::json& document, const std::string& label,
                         const std::filesystem::path& assetRoot) {
+  return read(document, label, assetRoot, true);
+}
+
+Config Config::read(const nlohmann::json& document, const std::string& label,
+                    const std::filesystem::path& assetRoot, bool warnUnknown) {
   if (!document.is_object()) throw ConfigError(label + ": $: expected an object of settings");
   Config c;
   const nlohmann::json schema = c.toJson();
   nlohmann::json merged = schema;
   nlohmann::json extra = nlohmann::json::object();
-  merge(schema, document, label, "$", merged, extra);
+  merge(schema, document, label, "$", merged, extra, warnUnknown);
 
   for (const char* key : {"font", "boldFont"}) {
     std::string path = merged[key].get<std::string>();
@@ -227,6 +233,23 @@ Config Config::load(const std::filesystem::path& file, const std::filesystem::pa
     // SceneFile's DataError: unreadable file or malformed JSON, with the place.
     throw ConfigError(e.what());
   }
+}
+
+void Config::layer(const std::filesystem::path& file, const std::filesystem::path& assetRoot) {
+  nlohmann::json document;
+  const std::string label = file.string();
+  try {
+    document = engine::SceneFile::parse(engine::SceneFile::read(file), label);
+  } catch (const std::runtime_error& e) {
+    throw ConfigError(e.what());
+  }
+  // The layer alone first, so a bad value is named in its own file...
+  fromJson(document, label, assetRoot);
+  // ...then over what is set, unknown keys of either kept.
+  nlohmann::json all = toJson();
+  deepMerge(all, m_extra);
+  deepMerge(all, document);
+  *this = read(all, label, assetRoot, false);
 }
 
 void Config::publish(engine::Settings& settings) const {

@@ -88,11 +88,18 @@ class Config {
   static Config fromJson(const nlohmann::json& document, const std::string& fileLabel,
                          const std::filesystem::path& assetRoot = {});
 
+  // Another file over this one (the player's own settings over the defaults):
+  // what it sets wins, the rest stays. Throws ConfigError naming that file.
+  void layer(const std::filesystem::path& file, const std::filesystem::path& assetRoot = {});
+
   nlohmann::json toJson() const;
   // Everything, the unknown keys included, into the settings by key.
   void publish(engine::Settings& settings) const;
 
  private:
+  static Config read(const nlohmann::json& document, const std::string& label,
+                     const std::filesystem::path& assetRoot, bool warnUnknown);
+
   nlohmann::json m_extra;  // keys of the file this class does not know
 };
 

@@ -169,7 +169,7 @@ ScriptRunner::ScriptRunner(engine::World& world) : m_world(world) {
   addVehicleCommands(*this);
   addAutopilotCommands(*this);
   addSoakCommands(*this);
-  m_logStart = engine::log::historyStart() + engine::log::history().size();
+  m_logStart = engine::log::lineCount();
 }
 
 void ScriptRunner::addCommand(std::string name, Command command) {
@@ -290,7 +290,7 @@ void ScriptRunner::loadText(const std::string& text, const std::string& fileLabe
   m_state.reset();
   m_status = Status::Running;
   m_message.clear();
-  m_logStart = engine::log::historyStart() + engine::log::history().size();
+  m_logStart = engine::log::lineCount();
 }
 
 void ScriptRunner::finish(Status status, const std::string& message) {
@@ -386,13 +386,7 @@ std::optional<std::filesystem::path> ScriptRunner::takeScreenshotRequest() {
 
 void ScriptRunner::screenshotTaken(const std::string& error) { m_screenshotResult = error; }
 
-std::vector<std::string> ScriptRunner::logSinceStart() const {
-  const auto& h = engine::log::history();
-  std::size_t first = engine::log::historyStart();
-  std::size_t from = m_logStart > first ? m_logStart - first : 0;
-  if (from > h.size()) from = h.size();
-  return {h.begin() + static_cast<std::ptrdiff_t>(from), h.end()};
-}
+std::vector<std::string> ScriptRunner::logSinceStart() const { return engine::log::linesSince(m_logStart); }
 
 std::string ScriptRunner::describeCommands() const {
   std::string out;

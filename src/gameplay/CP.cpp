@@ -64,7 +64,7 @@ void CP::CheckPointLogic() {
     FinishiParking->setActive(true);
     return;
   }
-  engine::log::info("chalooo");
+  engine::log::debug("chalooo");
   CheckPoints->child(0)->setActive(true);
 }
 

@@ -33,7 +33,7 @@ void DashboardGearKiv::select(bool reverse) {
     c->semiAutomatic = true;
     c->changeGear(reverse ? -1 : 0);
     lastDirection = reverse ? 1 : 0;
-    engine::log::info(reverse ? "back" : "farward");
+    engine::log::debug(reverse ? "back" : "farward");
     show(reverse);
   }
 }

@@ -91,7 +91,7 @@ void GamePlay::LoadLevel() {
     throw engine::DataError(levelName() +
                             ": the level has no object named \"TotalParkings\" (its parking points)");
   ParkingPoints = static_cast<int>(group->childCount()) - 1;
-  engine::log::info("Total Parking Points = " + std::to_string(ParkingPoints));
+  engine::log::debug("Total Parking Points = " + std::to_string(ParkingPoints));
   parkingPointLogicStart();
 }
 
@@ -114,13 +114,13 @@ void GamePlay::parkingPointLogicStart() {
     return;
   }
   int k = engine::Random::range(0, ParkingPoints);
-  engine::log::info(std::to_string(k));
+  engine::log::debug(std::to_string(k));
   // A different point is possible only with two or more choosable points;
   // with one, the redraw could never end.
   if (ParkingPoints >= 2) {
     while (k == Prefs::getInt(keys::ParkPoint)) {
       k = engine::Random::range(0, ParkingPoints);
-      engine::log::info(std::to_string(k));
+      engine::log::debug(std::to_string(k));
     }
   }
   Prefs::setInt(keys::ParkPoint, k);
@@ -187,19 +187,19 @@ void GamePlay::Assigningbusmaterials() {
   }
   auto k = static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(busMs.size())));
   world().find("ParkingBus")->getComponent<engine::Renderer>()->setMaterial(busMs[k]);
-  engine::log::info("applied mat");
+  engine::log::debug("applied mat");
 }
 
 void GamePlay::LifeImages() {
   for (std::size_t i = 0; i < 3; ++i) {
     Lifes->child(i)->getComponent<engine::Button>()->setInteractable(false);
-    engine::log::info(std::to_string(i));
+    engine::log::debug(std::to_string(i));
   }
   // One icon more than the spare lives, never past the icons there are.
   for (int i = 0; i <= Prefs::getInt(keys::Life) && static_cast<std::size_t>(i) < Lifes->childCount(); ++i)
     Lifes->child(static_cast<std::size_t>(i))->getComponent<engine::Button>()->setInteractable(true);
   Lifes->child(0)->getComponent<engine::Button>()->setInteractable(true);
-  engine::log::info(std::to_string(Prefs::getInt(keys::Life)));
+  engine::log::debug(std::to_string(Prefs::getInt(keys::Life)));
 }
 
 void GamePlay::tutorialstart() {

@@ -22,13 +22,13 @@ constexpr int kLastLevel = keys::kLastLevelIndex;
 void advanceLevel() {
   const int next = std::min(keys::levelIndex(Prefs::getInt(keys::CurrentLevel)) + 1, kLastLevel);
   Prefs::setInt(keys::CurrentLevel, next);
-  engine::log::info(std::to_string(next));
+  engine::log::debug(std::to_string(next));
   if (keys::levelIndex(Prefs::getInt(keys::LockLevels)) < next) Prefs::setInt(keys::LockLevels, next);
 }
 }  // namespace
 
 void GamePlay::LevelsIncrement() {
-  engine::log::info("levels Update");
+  engine::log::debug("levels Update");
   Prefs::setInt(keys::LastLevel, keys::levelIndex(Prefs::getInt(keys::CurrentLevel)) + 1);
   if (keys::levelIndex(Prefs::getInt(keys::CurrentLevel)) == kLastLevel) return;
   advanceLevel();

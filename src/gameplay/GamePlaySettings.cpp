@@ -63,7 +63,7 @@ void GamePlay::CameraToggle() {
     rig->getComponent<vehicle::OrbitCamera>()->setEnabled(false);
     rig->getComponent<vehicle::FollowCamera>()->setEnabled(true);
     camindex = 1;
-    engine::log::info("1");
+    engine::log::debug("1");
     mirrors = false;
     dashboardCam = false;
     showBusModel(world(), true);
@@ -75,7 +75,7 @@ void GamePlay::CameraToggle() {
     dashboard->setActive(true);
     if (Prefs::getInt(keys::Rev) == 1) MirrorsSettings();
     camindex = 2;
-    engine::log::info("2");
+    engine::log::debug("2");
     showBusModel(world(), false);
   } else if (camindex == 2) {
     mirrors = false;

@@ -118,7 +118,7 @@ void LevelScore::ShowResult() {
   char line[96];
   std::snprintf(line, sizeof line, "level %d: %d stars (%.1f s, %d hits, park %.0f %%)", level + 1, m_stars,
                 m_run.seconds, m_run.hits, m_run.precision);
-  engine::log::info(line);
+  engine::log::debug(line);
 
   for (std::size_t i = 0; i < stars.size(); ++i)
     if (engine::Image* star = stars[i].get())

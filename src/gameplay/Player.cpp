@@ -72,7 +72,7 @@ void Player::onCollisionEnter(const engine::Collision& collision) {
   if (noSpareLife()) {
     GameOver = true;
     stopParking();
-    engine::log::info("pichkiooouuuun");
+    engine::log::debug("pichkiooouuuun");
     GamePlay::GP->HitSounds->child(static_cast<std::size_t>(GamePlay::GP->soundnumbr))
         ->getComponent<engine::AudioSource>()
         ->play();
@@ -97,11 +97,11 @@ void Player::onCollisionEnter(const engine::Collision& collision) {
     if (!onetime) {
       Prefs::setInt(keys::Life, Prefs::getInt(keys::Life) - 1);
       onetime = true;
-      engine::log::info("life minus");
+      engine::log::debug("life minus");
       GamePlay::GP->LifeImages();  // the heart goes out as the life is lost
     }
     invoke("respawncar", 2.f);
-    engine::log::info("getting life");
+    engine::log::debug("getting life");
   }
   kichoo = true;
 }
@@ -111,7 +111,7 @@ void Player::onTriggerEnter(engine::Collider& collider) {
   if (other.compareTag("finish")) {
     if (ppichoo || GameOver) return;
     GameComplete = true;
-    engine::log::info("GameComple");
+    engine::log::debug("GameComple");
     other.child(0)->setActive(true);
     setControllable(false);
     world().find("FinishSound")->getComponent<engine::AudioSource>()->play();
@@ -144,7 +144,7 @@ void Player::onTriggerEnter(engine::Collider& collider) {
     if (noSpareLife()) {
       GameOver = true;
       stopParking();
-      engine::log::info("pichkiooouuuun");
+      engine::log::debug("pichkiooouuuun");
       invoke("GameOverPanel", 1.f);
       setSensor(false);
     } else {
@@ -153,7 +153,7 @@ void Player::onTriggerEnter(engine::Collider& collider) {
       if (!onetime) {
         Prefs::setInt(keys::Life, Prefs::getInt(keys::Life) - 1);
         onetime = true;
-        engine::log::info("life minus");
+        engine::log::debug("life minus");
         GamePlay::GP->LifeImages();  // the heart goes out as the life is lost
       }
       invoke("respawncar", 0.5f);
@@ -194,7 +194,7 @@ void Player::DriveFarword() {
     if (c == nullptr || c->aiDriven || !c->controllable) continue;
     c->semiAutomatic = true;
     c->changeGear(-1);
-    engine::log::info("back");
+    engine::log::debug("back");
   }
 }
 
@@ -224,7 +224,7 @@ void Player::TimeUp() {
 
 void Player::GameOverPanel() {
   AdsManagerKiv::LogProgressionEvent(AdsManagerKiv::ProgressionStatus::Fail, "Tolvan", "Level");
-  engine::log::info("gameover");
+  engine::log::debug("gameover");
   setControllable(false);
   GamePlay::GP->GameOver->setActive(true);
   Prefs::setInt(keys::LastLevel, keys::levelIndex(Prefs::getInt(keys::CurrentLevel)) + 1);

@@ -117,7 +117,7 @@ void parking::GameCompleteWithParking() {
   }
   _parking = true;
   GameComplete = true;
-  engine::log::info("GameComple");
+  engine::log::debug("GameComple");
   engine::Object& bus = object().root();
   bus.getComponent<engine::Rigidbody>()->setKinematic(true);
   bus.getComponent<vehicle::VehicleController>()->controllable = false;
@@ -132,10 +132,10 @@ void parking::NextParking() {
   engine::Ref<engine::Object> group = currentParkingGO->parent();
   if (group->childCount() < 2) {
     GameCompleteWithParking();
-    engine::log::info("else is running");
+    engine::log::debug("else is running");
     return;
   }
-  engine::log::info(std::to_string(group->childCount()) + " Parking Counter");
+  engine::log::debug(std::to_string(group->childCount()) + " Parking Counter");
   PI->setFillAmount(0.f);
   _parking = false;
   p1 = p2 = p3 = p4 = false;

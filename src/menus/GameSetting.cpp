@@ -34,7 +34,7 @@ void GameSetting::shadowsON_Btn() {
 
 void GameSetting::SteeringMoveSpeed() {
   Prefs::setFloat(keys::SteeringMoveValue, SteeringMoveValue->value());
-  engine::log::info(std::to_string(Prefs::getFloat(keys::SteeringMoveValue)));
+  engine::log::debug(std::to_string(Prefs::getFloat(keys::SteeringMoveValue)));
 }
 
 void GameSetting::AudioSliderValue() { DrivingSettings::storeVolume(*this); }

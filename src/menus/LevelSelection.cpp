@@ -87,7 +87,7 @@ void LevelSelection::refreshLevelButtons() {
 // the video instead.
 void LevelSelection::CurrentLevel(int LoadLevel) {
   if (LoadLevel > unlockLevels) {
-    engine::log::info("level " + std::to_string(LoadLevel + 1) + " is locked");
+    engine::log::debug("level " + std::to_string(LoadLevel + 1) + " is locked");
     if (LoadLevel == unlockLevels + 1 && Prefs::getInt(keys::LockLevels) <= kLastRewardableLock) {
       VideoPanel->setActive(true);
       return;

@@ -89,13 +89,13 @@ void BodyShop::buyColorLogic() {
   // Only a locked colour the player picked can be bought: before any pick
   // there is nothing to charge for, and a bought colour is not sold twice.
   if (activeColor < 1 || activeColor >= kColorCount) {
-    engine::log::info("no locked colour selected: nothing to buy");
+    engine::log::debug("no locked colour selected: nothing to buy");
     return;
   }
   engine::Ref<buycolor> swatch =
       ColorPanel->child(static_cast<std::size_t>(activeColor))->getComponent<buycolor>();
   if (!swatch->Locked) {
-    engine::log::info("colour " + std::to_string(activeColor) + " is bought already");
+    engine::log::debug("colour " + std::to_string(activeColor) + " is bought already");
     return;
   }
   const int price = swatch->price;
@@ -106,7 +106,7 @@ void BodyShop::buyColorLogic() {
   }
   Prefs::setInt(keys::HighScore, cash - price);
   showCoins();
-  engine::log::info("clore is mine");
+  engine::log::debug("clore is mine");
   Prefs::setInt(keys::unlockColorKey(activeColor), 1);
   swatch->Locked = false;
   Playbtn->setActive(true);

@@ -11,7 +11,7 @@
 void aiscene::update() {
   if (!castSensorRay(world(), *origin, raylegth, hit)) return;
   if (hit.object->compareTag("Player")) {
-    engine::log::info("layerdfd");
+    engine::log::debug("layerdfd");
     horonActive();
     car->getComponent<TraficAI>()->setEnabled(false);
   } else {

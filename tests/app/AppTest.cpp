@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "GameEnv.h"
 #include "busgame/Version.h"
 
 namespace {
@@ -31,7 +32,7 @@ class AppTest : public ::testing::Test {
   // In sanitizer builds the GL driver's own allocations at exit would read as
   // leaks and change the status; the in-process tests still check ours.
   int run(const std::string& args) {
-    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + BUSGAME_BINARY +
+    std::string cmd = testtmp::gameEnv(m_dir) + "ASAN_OPTIONS=detect_leaks=0 '" + BUSGAME_BINARY +
                       "' --headless --data-dir '" + (m_dir / "data").string() + "' " + args + " >'" +
                       (m_dir / "out.txt").string() + "' 2>'" + (m_dir / "err.txt").string() + "'";
     int raw = std::system(cmd.c_str());
@@ -63,7 +64,7 @@ TEST_F(AppTest, ScreenshotOfTheLastFrame) {
 }
 
 // The first start paints the UI atlas and makes the sounds; later starts read
-// them from the data folder's cache, and a damaged cache is made again.
+// them from the cache folder, and a damaged cache is made again.
 // Each way the menu looks exactly the same.
 TEST_F(AppTest, ALaterStartAndADamagedCacheDrawTheSameMenuAsTheFirst) {
   auto shot = [&](const char* name) {
@@ -75,11 +76,40 @@ TEST_F(AppTest, ALaterStartAndADamagedCacheDrawTheSameMenuAsTheFirst) {
   };
   const std::string first = shot("first.png");
   ASSERT_FALSE(first.empty());
-  const fs::path atlas = m_dir / "data" / "cache" / "sprite-atlas.bin";
+  const fs::path atlas = m_dir / "cache" / "busgame" / "sprite-atlas.bin";
   ASSERT_TRUE(fs::exists(atlas));
   EXPECT_EQ(shot("later.png"), first);
   fs::resize_file(atlas, fs::file_size(atlas) / 2);
   EXPECT_EQ(shot("damaged.png"), first);
+}
+
+// Where a run's files go: saves in the data folder, generated content in the
+// cache folder (an earlier build's copy in the data folder is removed), the
+// log in the state folder with every line, while the terminal shows only what
+// went wrong; the player's settings file is laid over the defaults.
+TEST_F(AppTest, EachKindOfFileGoesToItsOwnFolder) {
+  fs::create_directories(m_dir / "data" / "cache");
+  std::ofstream(m_dir / "data" / "cache" / "sprite-atlas.bin") << "an earlier build's atlas";
+  fs::create_directories(m_dir / "config" / "busgame");
+  std::ofstream(m_dir / "config" / "busgame" / "settings.json")
+      << R"({"window": {"width": 333, "height": 222}})";
+  const fs::path shot = m_dir / "shot.png";
+  ASSERT_EQ(run("--level 0 --scene GamePlay --frames 3 --screenshot '" + shot.string() + "'"), 0) << err();
+
+  EXPECT_TRUE(fs::exists(m_dir / "data" / "prefs.sqlite3"));
+  EXPECT_FALSE(fs::exists(m_dir / "data" / "cache"));
+  EXPECT_TRUE(fs::exists(m_dir / "cache" / "busgame" / "sprite-atlas.bin"));
+  // The PNG's header holds its size: the player's window size won.
+  std::ifstream png(shot, std::ios::binary);
+  unsigned char head[24] = {};
+  png.read(reinterpret_cast<char*>(head), sizeof head);
+  EXPECT_EQ((head[18] << 8) | head[19], 333);
+  EXPECT_EQ((head[22] << 8) | head[23], 222);
+
+  const std::string log = read("state/busgame/busgame.log");
+  EXPECT_NE(log.find(" debug   Total Parking Points = "), std::string::npos) << log;
+  EXPECT_NE(log.find(" info    settings: "), std::string::npos) << log;
+  EXPECT_EQ(err().find("Total Parking Points"), std::string::npos) << err();
 }
 
 TEST_F(AppTest, ScriptOutcomesAreExitStatuses) {

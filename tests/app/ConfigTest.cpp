@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "TempDir.h"
 #include "app/Config.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
@@ -74,6 +77,39 @@ TEST(ConfigTest, UnreadableOrMalformedFileNamesIt) {
   } catch (const app::ConfigError& e) {
     EXPECT_NE(std::string(e.what()).find("no_such_config.json: cannot open"), std::string::npos) << e.what();
   }
+}
+
+// The player's settings over the defaults: what the layer sets wins, the rest
+// (unknown keys of either file included) stays; a bad value names the layer.
+TEST(ConfigTest, APlayersFileIsLaidOverTheDefaults) {
+  testtmp::TempDir dir("config");
+  engine::log::Capture quiet;
+  std::ofstream(dir / "mine.json") << R"({"window": {"height": 600}, "render": {"quality": "low"},
+                                          "audio": {"music": 0.2}, "boldFont": "fonts/b.ttf"})";
+  app::Config c = app::Config::fromJson(
+      nlohmann::json::parse(R"({"window": {"width": 640}, "audio": {"volume": 0.5}})"), "default.json");
+  c.layer(dir / "mine.json", "/game/assets");
+  EXPECT_EQ(c.windowWidth, 640);
+  EXPECT_EQ(c.windowHeight, 600);
+  EXPECT_EQ(c.render.quality, "low");
+  EXPECT_EQ(c.boldFont, "/game/assets/fonts/b.ttf");
+  EXPECT_EQ(c.font, app::Config().font);
+  engine::Settings s;
+  c.publish(s);
+  EXPECT_FLOAT_EQ(s.getFloat("audio.volume"), 0.5f);
+  EXPECT_FLOAT_EQ(s.getFloat("audio.music"), 0.2f);
+  EXPECT_EQ(quiet.count("\"$.audio\": unknown setting"),
+            2u);  // once for each file, not again for the two together
+
+  std::ofstream(dir / "bad.json") << R"({"window": {"width": 0}})";
+  try {
+    c.layer(dir / "bad.json");
+    ADD_FAILURE() << "accepted";
+  } catch (const app::ConfigError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.json: $.window.width: expected 1..16384"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(c.windowWidth, 640);  // a refused layer changes nothing
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "GameEnv.h"
 #include "platform/engine/Prefs.h"
 #include "state/Keys.h"
 
@@ -30,9 +31,9 @@ class QualityChoice : public ::testing::Test {
   // One headless start; returns its log.
   std::string start(const std::string& extra = "") {
     const fs::path log = m_dir / "err.txt";
-    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + BUSGAME_BINARY +
-                      "' --headless --data-dir '" + (m_dir / "data").string() + "' --frames 1 " + extra +
-                      " >/dev/null 2>'" + log.string() + "'";
+    std::string cmd = testtmp::gameEnv(m_dir) + "ASAN_OPTIONS=detect_leaks=0 '" + BUSGAME_BINARY +
+                      "' --headless --verbose --data-dir '" + (m_dir / "data").string() + "' --frames 1 " +
+                      extra + " >/dev/null 2>'" + log.string() + "'";
     const int raw = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd;
     std::ifstream in(log);
@@ -89,7 +90,7 @@ TEST_F(QualityChoice, ThePlayersChoiceIsKeptOverTheConfigFileAndAStoredNonsenseI
 TEST_F(QualityChoice, AnUnknownQualityInTheConfigFileIsABadConfig) {
   const fs::path config = m_dir / "ultra.json";
   std::ofstream(config) << R"({"render": {"quality": "ultra"}})";
-  std::string cmd = std::string("'") + BUSGAME_BINARY + "' --headless --data-dir '" +
+  std::string cmd = testtmp::gameEnv(m_dir) + "'" + BUSGAME_BINARY + "' --headless --data-dir '" +
                     (m_dir / "data").string() + "' --frames 1 --config '" + config.string() +
                     "' >/dev/null 2>'" + (m_dir / "err.txt").string() + "'";
   const int raw = std::system(cmd.c_str());

@@ -256,8 +256,19 @@ struct ChainResult {
 pid_t startGame(const fs::path& data, const fs::path& logFile) {
   const std::string script = std::string(BUSGAME_TEST_DIR) + "/robustness/store_writes.script";
   std::vector<std::string> args = {
-      BUSGAME_BINARY,  "--headless", "--size",      "64x36",    "--ads", "always", "--ad-load-seconds", "0",
-      "--log-commits", "--data-dir", data.string(), "--script", script};
+      BUSGAME_BINARY, "--headless",        "--size",   "64x36",         "--ads",
+      "always",       "--ad-load-seconds", "0",        "--log-commits", "--verbose",
+      "--data-dir",   data.string(),       "--script", script};
+  // The cache, settings and log folders beside the data folder (the cache as
+  // it was when it lived in the data folder): nothing reaches the home.
+  std::vector<std::string> envText = {"XDG_CACHE_HOME=" + (data / "xdg-cache").string(),
+                                      "XDG_CONFIG_HOME=" + (data.parent_path() / "config").string(),
+                                      "XDG_STATE_HOME=" + (data.parent_path() / "state").string()};
+  for (char** e = environ; *e != nullptr; ++e)
+    if (!std::string_view(*e).starts_with("XDG_")) envText.emplace_back(*e);
+  std::vector<char*> env;
+  for (auto& e : envText) env.push_back(e.data());
+  env.push_back(nullptr);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -266,7 +277,7 @@ pid_t startGame(const fs::path& data, const fs::path& logFile) {
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, BUSGAME_BINARY, &files, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, BUSGAME_BINARY, &files, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&files);
   return spawned == 0 ? pid : -1;
 }

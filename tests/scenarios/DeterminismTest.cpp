@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "GameEnv.h"
 #include "TempDir.h"
 
 namespace {
@@ -56,8 +57,8 @@ Replay play(const testtmp::TempDir& tmp, const std::string& name, int seed) {
   const std::filesystem::path data = tmp / name;
   const std::filesystem::path output = tmp / (name + ".log");
   const std::string script = std::string(BUSGAME_TEST_DIR) + "/fixtures/scripts/replay.script";
-  std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + BUSGAME_BINARY +
-                    "' --headless --size 320x180 --seed " + std::to_string(seed) + " --data-dir '" +
+  std::string cmd = testtmp::gameEnv(data) + "ASAN_OPTIONS=detect_leaks=0 '" + BUSGAME_BINARY +
+                    "' --headless --verbose --size 320x180 --seed " + std::to_string(seed) + " --data-dir '" +
                     data.string() + "' --script '" + script + "' >'" + output.string() + "' 2>&1";
   Replay r;
   int status = std::system(cmd.c_str());

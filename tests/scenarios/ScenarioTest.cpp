@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "GameEnv.h"
+
 namespace {
 
 std::vector<std::string> scripts() {
@@ -49,7 +51,7 @@ TEST_P(Scenario, MeetsEveryExpectation) {
   std::string log = (dir / "stderr.txt").string();
   // The GL driver leaks a few bytes at exit from a library loaded at run time,
   // which leak checks cannot attribute; the game itself is checked in-process.
-  std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + BUSGAME_BINARY +
+  std::string cmd = testtmp::gameEnv(dir) + "ASAN_OPTIONS=detect_leaks=0 '" + BUSGAME_BINARY +
                     "' --headless --data-dir '" + (dir / "data").string() + "' --script '" + script + "'" +
                     (takesScreenshot(script) ? std::string() : std::string(" --size ") + kSmallSize) +
                     " 2>'" + log + "' >/dev/null";
