@@ -10,6 +10,7 @@ BUSGAME_PACKAGES=(
   fonts-dejavu-core libgl1-mesa-dri libegl1 libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 clang-format
+  desktop-file-utils appstream
   clang libclang-rt-14-dev
   ccache
 )

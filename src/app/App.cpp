@@ -13,6 +13,7 @@
 #include "app/ScriptRunner.h"
 #include "app/Systems.h"
 #include "app/Window.h"
+#include "content/AppIcon.h"
 #include "content/GameControls.h"
 #include "gameplay/autopilot/Autopilot.h"
 #include "platform/ads/FillPolicy.h"
@@ -140,8 +141,12 @@ App::~App() {
 
 std::filesystem::path App::defaultAssetsDir(const std::filesystem::path& executable) {
   std::error_code ec;
-  std::filesystem::path beside = executable.parent_path().parent_path() / "assets";
-  if (std::filesystem::is_regular_file(beside / "build_list.json", ec)) return beside;
+  const std::filesystem::path prefix = executable.parent_path().parent_path();
+  // Installed: <prefix>/bin/busgame and <prefix>/share/busgame; a build tree
+  // with its assets beside it; else (a development build run from its build
+  // folder) the source tree it was built from.
+  for (const auto& dir : {prefix / "share" / kProgram, prefix / "assets"})
+    if (std::filesystem::is_regular_file(dir / "build_list.json", ec)) return dir;
   return std::filesystem::path(BUSGAME_SOURCE_DIR) / "assets";
 }
 
@@ -166,6 +171,7 @@ int App::start() {
     tellUser("the assets folder " + m_assets.string() + " does not exist (see --assets)");
     return kExitBadData;
   }
+  engine::log::info("assets: " + m_assets.string());
   m_dataDir = m_cl.dataDir ? *m_cl.dataDir : m_folders.data;
 
   std::filesystem::path configFile = m_cl.configFile ? *m_cl.configFile : m_assets / "config/default.json";
@@ -228,6 +234,8 @@ int App::start() {
   wo.fullscreen = m_cl.fullscreen;
   wo.width = m_config.windowWidth;
   wo.height = m_config.windowHeight;
+  wo.iconSize = 64;
+  wo.icon = content::paintAppIcon(wo.iconSize);
   // The store first: a preset already chosen (or named by the config file)
   // below render scale 1 needs no depth buffer on the screen.
   engine::SqliteStore::setLogCommits(m_cl.logCommits);

@@ -42,7 +42,8 @@ class App {
 
   int run();
 
-  // <exe dir>/../assets when it exists, else the source tree's assets.
+  // <exe dir>/../share/busgame (installed) or <exe dir>/../assets when it
+  // holds a build list, else the source tree's assets.
   static std::filesystem::path defaultAssetsDir(const std::filesystem::path& executable);
 
  private:

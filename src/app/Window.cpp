@@ -62,6 +62,17 @@ Window::Window(const Options& options) : m_headless(options.headless) {
     SDL_Quit();
     throw WindowError("cannot open a window: " + why);
   }
+  if (!options.icon.empty() &&
+      options.icon.size() == std::size_t(options.iconSize) * std::size_t(options.iconSize) * 4) {
+    // SDL copies the pixels; the surface only lends them.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(options.icon.data()),
+                                                           options.iconSize, options.iconSize, 32,
+                                                           options.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon != nullptr) {
+      SDL_SetWindowIcon(m_window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
   if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_OPENGL) != 0) m_gl = SDL_GL_CreateContext(m_window);
   if (m_gl == nullptr) {
     std::string why = SDL_GetError();

@@ -14,6 +14,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/InputTranslator.h"
 #include "platform/render/FramePacer.h"
@@ -41,6 +42,9 @@ class Window {
     // Off when the 3D view is drawn off-screen anyway (below render scale 1):
     // the screen's depth buffer would be megabytes never used.
     bool depthBuffer = true;
+    // The window's icon: iconSize x iconSize straight-alpha RGBA, row 0 at the top; empty: none.
+    std::vector<std::uint8_t> icon;
+    int iconSize = 0;
   };
 
   // Throws WindowError. Headless, a missing GL context is not an error:
