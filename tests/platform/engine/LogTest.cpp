@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,8 +103,16 @@ TEST_F(LogTest, EveryLineInTheFileHasItsTimeAndLevel) {
   lg::closeFile();
   const auto lines = linesOf(readFile(file));
   ASSERT_EQ(lines.size(), 4u) << readFile(file);
-  const std::regex shape(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (debug  |error  |info   ) .*)");
-  for (const auto& l : lines) EXPECT_TRUE(std::regex_match(l, shape)) << l;
+  // "2027-01-03 19:12:18.345 debug   ...": the time to the millisecond, then the level padded to 7.
+  const auto timedAndLevelled = [](const std::string& l) {
+    const std::string_view shape = "0000-00-00 00:00:00.000 ";
+    if (l.size() < shape.size() + 8) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i)
+      if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(l[i])) : l[i] != shape[i]) return false;
+    const std::string_view level = std::string_view(l).substr(shape.size(), 8);
+    return level == "debug   " || level == "error   " || level == "info    ";
+  };
+  for (const auto& l : lines) EXPECT_TRUE(timedAndLevelled(l)) << l;
   EXPECT_TRUE(lines[0].ends_with(" debug   layerdfd"));
   EXPECT_TRUE(lines[1].ends_with(" error   two lines"));
   EXPECT_TRUE(lines[2].ends_with(" error   of one error"));
