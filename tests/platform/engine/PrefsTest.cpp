@@ -24,6 +24,7 @@
 #include "platform/engine/LogText.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SqliteStore.h"
+#include "platform/engine/StoreFiles.h"
 #include "platform/engine/World.h"
 #include "state/Keys.h"
 
@@ -34,25 +35,9 @@ using engine::Prefs;
 using enginetest::inChild;
 using enginetest::kNobody;
 
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-// Runs SQL on the file through a connection of its own, as another tool would.
-void execSql(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
+using enginetest::execSql;
+using enginetest::readBytes;
+using enginetest::writeBytes;
 
 // Leaves the log of a write behind, as a killed process would: the connection closes without folding
 // the log into the file.
