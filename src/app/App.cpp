@@ -114,13 +114,16 @@ int run(int argc, char** argv) {
       std::printf("%s\n", t->describe().c_str());
     return App::kExitOk;
   }
+  std::unique_ptr<App> app;
   try {
-    App app(std::move(cl), executablePath(argc > 0 ? argv[0] : nullptr));
-    return app.run();
+    app = std::make_unique<App>(std::move(cl), executablePath(argc > 0 ? argv[0] : nullptr));
+    if (int status = app->start(); status != App::kExitOk) return status;
   } catch (const std::exception& e) {
     tellUser(std::string("stopped by an unexpected error: ") + e.what());
     return App::kExitFailed;
   }
+  // On the browser this never returns: the loop owns the app from here.
+  return host::runMainLoop(std::move(app));
 }
 
 // ---------------------------------------------------------------- App
@@ -148,12 +151,6 @@ std::filesystem::path App::defaultAssetsDir(const std::filesystem::path& executa
   for (const auto& dir : {prefix / "share" / kProgram, prefix / "assets"})
     if (std::filesystem::is_regular_file(dir / "build_list.json", ec)) return dir;
   return std::filesystem::path(BUSGAME_SOURCE_DIR) / "assets";
-}
-
-int App::run() {
-  int status = start();
-  if (status != kExitOk) return status;
-  return loop();
 }
 
 int App::start() {
@@ -286,6 +283,7 @@ int App::start() {
     return kExitBadData;
   }
   m_firstScene = m_world->sceneName();
+  m_lastFrame = std::chrono::steady_clock::now();  // the first frame's time starts here, not at start-up
   return kExitOk;
 }
 
@@ -385,86 +383,95 @@ int App::finish(int status) {
   return status;
 }
 
-int App::loop() {
-  // Each pass: SDL events into the input, the script's commands for this
+host::FrameEnd App::frame() {
+  try {
+    return frameSteps();
+  } catch (const std::exception& e) {
+    tellUser(std::string("stopped by an unexpected error: ") + e.what());
+    return host::FrameEnd::done(kExitFailed);
+  }
+}
+
+void App::resumed() { m_lastFrame = std::chrono::steady_clock::now(); }
+
+host::FrameEnd App::frameSteps() {
+  // Each frame: SDL events into the input, the script's commands for this
   // frame, world.step (see World.h for the order inside a frame; the game's
   // screens own Escape/back), then the app's own keys (F1, F11, F12, P),
   // screenshots of the frame just drawn, swap.
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  bool scriptEnded = false;
-  while (true) {
-    Window::Events ev = m_window->poll(m_world->input());
-    if (ev.resized)
-      if (auto* ui = m_world->system<engine::UiSystem>())
-        ui->setScreenSize(m_window->size().x, m_window->size().y);
-    if (m_world->quitRequested() && m_cl.headless) {
-      // Runs without a window end by --frames or their script, as they always did.
-      engine::log::info("the game asked to quit; a headless run goes on");
-      m_world->cancelQuit();
-    }
-    if (ev.quit || m_world->quitRequested()) {
-      if (m_script) m_script->stop("the game was closed");
-      break;
-    }
-    auto now = Clock::now();
-    float dt = kHeadlessFrameTime;
-    if (!m_cl.headless) dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameTime);
-    last = now;
-
-    if (m_paused && !m_stepOnce) {
-      // Debug pause: nothing steps; the app's keys of this pass are read here.
-      m_world->actions().update(m_world->input());
-      toolKeys();
-      m_world->input().endFrame();
-      SDL_Delay(16);
-      continue;
-    }
-    m_stepOnce = false;
-
-    if (m_script && m_script->poll(dt) != ScriptRunner::Status::Running) {
-      scriptEnded = true;
-      break;
-    }
-    if (m_cl.frames && m_frame >= *m_cl.frames) {
-      if (m_script) m_script->stop("stopped by --frames " + std::to_string(*m_cl.frames));
-      break;
-    }
-    // Each level's new bus gets the autopilot before its first drive.
-    if (m_cl.autoplay && m_world->find("PlayerCar(Clone)"))
-      if (Autopilot* pilot = autopilot::engage(*m_world)) pilot->planInBackground = !m_cl.headless;
-    try {
-      m_world->step(dt);
-    } catch (const engine::DataError& e) {
-      tellUser(e.what());
-      return kExitBadData;
-    }
-    toolKeys();
-    ++m_frame;
-    // The first scene's start steps, unless a script has already moved on.
-    if (m_frame == 1 && m_world->sceneName() == m_firstScene && !m_world->dataFault().empty()) {
-      tellUser(m_world->dataFault());
-      return kExitBadData;
-    }
-    serveScreenshots();
-    bool lastFrame = m_cl.frames && m_frame >= *m_cl.frames;
-    if (lastFrame && m_cl.screenshotFile) {
-      std::string error = saveScreenshot(*m_cl.screenshotFile);
-      if (!error.empty()) {
-        tellUser("screenshot " + m_cl.screenshotFile->string() + ": " + error);
-        return kExitFailed;
-      }
-      m_cl.screenshotFile.reset();
-    }
-    m_window->swap();
+  Window::Events ev = m_window->poll(m_world->input());
+  if (ev.resized)
+    if (auto* ui = m_world->system<engine::UiSystem>())
+      ui->setScreenSize(m_window->size().x, m_window->size().y);
+  if (m_world->quitRequested() && m_cl.headless) {
+    // Runs without a window end by --frames or their script, as they always did.
+    engine::log::info("the game asked to quit; a headless run goes on");
+    m_world->cancelQuit();
   }
+  if (ev.quit || m_world->quitRequested()) {
+    if (m_script) m_script->stop("the game was closed");
+    return host::FrameEnd::done(endOfRun());
+  }
+  const auto now = Clock::now();
+  float dt = kHeadlessFrameTime;
+  if (!m_cl.headless) dt = std::min(std::chrono::duration<float>(now - m_lastFrame).count(), kMaxFrameTime);
+  m_lastFrame = now;
 
+  if (m_paused && !m_stepOnce) {
+    // Debug pause: nothing steps; the app's keys of this frame are read here.
+    m_world->actions().update(m_world->input());
+    toolKeys();
+    m_world->input().endFrame();
+    return host::FrameEnd::idle();
+  }
+  m_stepOnce = false;
+
+  if (m_script && m_script->poll(dt) != ScriptRunner::Status::Running) {
+    m_scriptEnded = true;
+    return host::FrameEnd::done(endOfRun());
+  }
+  if (m_cl.frames && m_frame >= *m_cl.frames) {
+    if (m_script) m_script->stop("stopped by --frames " + std::to_string(*m_cl.frames));
+    return host::FrameEnd::done(endOfRun());
+  }
+  // Each level's new bus gets the autopilot before its first drive.
+  if (m_cl.autoplay && m_world->find("PlayerCar(Clone)"))
+    if (Autopilot* pilot = autopilot::engage(*m_world)) pilot->planInBackground = !m_cl.headless;
+  try {
+    m_world->step(dt);
+  } catch (const engine::DataError& e) {
+    tellUser(e.what());
+    return host::FrameEnd::done(kExitBadData);
+  }
+  toolKeys();
+  ++m_frame;
+  // The first scene's start steps, unless a script has already moved on.
+  if (m_frame == 1 && m_world->sceneName() == m_firstScene && !m_world->dataFault().empty()) {
+    tellUser(m_world->dataFault());
+    return host::FrameEnd::done(kExitBadData);
+  }
+  serveScreenshots();
+  bool lastFrame = m_cl.frames && m_frame >= *m_cl.frames;
+  if (lastFrame && m_cl.screenshotFile) {
+    std::string error = saveScreenshot(*m_cl.screenshotFile);
+    if (!error.empty()) {
+      tellUser("screenshot " + m_cl.screenshotFile->string() + ": " + error);
+      return host::FrameEnd::done(kExitFailed);
+    }
+    m_cl.screenshotFile.reset();
+  }
+  m_window->swap();
+  return host::FrameEnd::next();
+}
+
+int App::endOfRun() {
   int status = finish(kExitOk);
   if (m_cl.screenshotFile && status == kExitOk) {
     // The last frame is already on screen (its back buffer is gone), and a
     // script's last commands may have changed the scene: draw once more.
     std::string error = "no frame was drawn (--frames 0)";
-    if (scriptEnded || m_frame > 0) {
+    if (m_scriptEnded || m_frame > 0) {
       m_world->step(kHeadlessFrameTime);
       error = saveScreenshot(*m_cl.screenshotFile);
     }

@@ -4,6 +4,7 @@
 // or a screenshot failed, 2 bad command line / config / scene / script data,
 // 3 no window could be opened.
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/Config.h"
 #include "app/Folders.h"
+#include "platform/host/MainLoop.h"
 #include "platform/render/QualityPreset.h"
 
 namespace engine {
@@ -26,7 +28,10 @@ class Window;
 
 int run(int argc, char** argv);
 
-class App {
+// Started by run(), then driven a frame at a time by the platform's main
+// loop (host::runMainLoop), which destroys it when a frame ends the run:
+// nothing may wait for code after the loop (the browser never returns from it).
+class App : public host::Frames {
  public:
   static constexpr int kExitOk = 0;
   static constexpr int kExitFailed = 1;
@@ -36,19 +41,29 @@ class App {
   static constexpr float kMaxFrameTime = 0.1f;
 
   App(CommandLine commandLine, std::filesystem::path executable);
-  ~App();
+  ~App() override;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  int run();
+  // Everything before the first frame: the log, folders, config, the World
+  // and its data, the script, the window, the stores, the first scene.
+  // kExitOk, or the status the run ends with at once.
+  int start();
+  // One frame: events, the script's commands, the step, the app's keys,
+  // screenshots, the swap; Done with the exit status once the run is over
+  // (the window closed, the script or --frames ended, bad data).
+  host::FrameEnd frame() override;
+  void resumed() override;
 
   // <exe dir>/../share/busgame (installed) or <exe dir>/../assets when it
   // holds a build list, else the source tree's assets.
   static std::filesystem::path defaultAssetsDir(const std::filesystem::path& executable);
 
  private:
-  int start();
-  int loop();
+  host::FrameEnd frameSteps();
+  // The run is over without a fault: the script's verdict, then the last
+  // screenshot of --screenshot.
+  int endOfRun();
   // The picture quality: the player's stored choice, else (first start)
   // the config file's, else one picked for this machine, then stored.
   void applyQuality();
@@ -79,6 +94,8 @@ class App {
   // when the scene first asks for a sprite).
   std::future<void> m_atlasReady;
   long long m_frame = 0;
+  std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
+  bool m_scriptEnded = false;
   std::string m_firstScene;  // the name of the scene the run started on
   bool m_paused = false;
   bool m_stepOnce = false;
