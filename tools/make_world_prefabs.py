@@ -31,6 +31,7 @@ CAR_GRAVITY = 10
 CAR_CAPSULE_RADIUS = 0.85
 SENSOR_HEIGHT = 1.0      # within the bus's body (0.6 to 3.3 m)
 SENSOR_DIAGNOSTIC = 12.0  # length of the sensor's F1 line
+SENSOR_RANGE = 9.0       # what a car's sensor sees: the bus or a car nearer halts it
 WHEEL_RADIUS = 0.33
 
 WALK_SPEED = 1.3
@@ -134,7 +135,7 @@ def car_template(style):
          "stepOffset": 0.25, "skinWidth": 0.05},
         {"type": "TraficAI", "tyer": ["%s/%s" % (name, w) for w in wheels], "speed": CAR_SPEED,
          "rotationSpeed": CAR_TURN_RATE, "gravity": CAR_GRAVITY},
-        {"type": "aiscene", "raylegth": SENSOR_DIAGNOSTIC, "car": name, "origin": name + "/Sensor"},
+        {"type": "aiscene", "raylegth": SENSOR_DIAGNOSTIC, "range": SENSOR_RANGE, "car": name, "origin": name + "/Sensor"},
         {"type": "TrafficCue", "halted": [name + "/BrakeLights"]},
     ], children=kids)
     return template(root)

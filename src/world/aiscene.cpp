@@ -8,7 +8,20 @@
 #include "world/WorldFields.h"
 #include "world/WorldTypes.h"
 
+namespace {
+// A car's capsule carries the tag; the shell that gives it corners is a child.
+bool isTraffic(const engine::Object& o) {
+  if (o.compareTag("traffic")) return true;
+  const engine::Object* up = o.parent().get();
+  return up != nullptr && up->compareTag("traffic");
+}
+}  // namespace
+
 void aiscene::update() {
+  if (range > 0.f) {
+    updateInRange();
+    return;
+  }
   if (!castSensorRay(world(), *origin, raylegth, hit)) return;
   if (hit.object->compareTag("Player")) {
     engine::log::debug("layerdfd");
@@ -20,6 +33,26 @@ void aiscene::update() {
   }
 }
 
+void aiscene::updateInRange() {
+  TraficAI* ai = car->getComponentPtr<TraficAI>();
+  const bool seen = castSensorRay(world(), *origin, raylegth, hit) && hit.distance <= range;
+  const bool bus = seen && hit.object->compareTag("Player");
+  if (bus || (seen && isTraffic(*hit.object) && hit.object.get() != car.get())) {
+    if (bus) {
+      engine::log::debug("layerdfd");
+      horonActive();
+    } else {
+      HBool = true;
+    }
+    ai->setEnabled(false);
+    m_holding = true;
+    return;
+  }
+  HBool = true;
+  if (m_holding) ai->setEnabled(true);
+  m_holding = false;
+}
+
 void aiscene::horonActive() {
   if (!HBool) return;
   soundHorn(world());
@@ -29,6 +62,7 @@ void aiscene::horonActive() {
 namespace {
 void describe(engine::TypeBuilder<aiscene>& t) {
   t.field("raylegth", &aiscene::raylegth)
+      .field("range", &aiscene::range)
       .field("car", &aiscene::car)
       .field("origin", &aiscene::origin)
       .field("hit", &aiscene::hit)

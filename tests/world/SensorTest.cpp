@@ -123,4 +123,47 @@ TEST_F(SensorTest, AStopSensorListedFirstLetsAForwardSensorKeepItsCarHalted) {
   EXPECT_TRUE(driving("CarB"));
 }
 
+// CarA's sensor with the range the game's cars have, CarB driving ahead of
+// it: what lies within the range halts the car, and a clear way (whatever the
+// ray then meets, or nothing) sends it on.
+TEST_F(SensorTest, ASensorWithARangeReleasesItsCarOnceTheWayAheadIsClear) {
+  load(std::string(kStopSensor) + kCars);
+  component<aiscene>("CarA").range = 9.f;
+  object("CarB").setPosition({0, 0.05, 6});
+  component<TraficAI>("CarB").speed = 3.f;
+  frames(1, 0.f);
+  object("Crossing").setActive(false);
+
+  // A car ahead halts it; it follows once that car has pulled away.
+  frames(1);
+  EXPECT_FALSE(driving("CarA"));
+  frames(240);
+  EXPECT_TRUE(driving("CarA"));
+
+  const float z = object("CarA").position().z;
+  moveBus({0, 0, z + 25});  // beyond the range: not in the way
+  frames(2);
+  EXPECT_TRUE(driving("CarA"));
+  moveBus({0, 0, z + 8});
+  frames(2);
+  EXPECT_FALSE(driving("CarA"));
+
+  // The car halted mid-turn, then the bus goes and the ray points into empty
+  // space: the way is clear, so it drives on.
+  aim("CarA/Sensor", -90);
+  moveBus({0, 0, -100});
+  frames(1);
+  EXPECT_TRUE(driving("CarA"));
+  aim("CarA/Sensor", 0);
+
+  // A crossing's halt is the crossing's to lift: a clear way ahead does not.
+  object("Crossing").setActive(true);
+  moveBus({20, 0, 10});
+  frames(30);
+  EXPECT_FALSE(driving("CarA"));
+  moveBus({0, 0, -100});
+  frames(1);
+  EXPECT_TRUE(driving("CarA"));
+}
+
 }  // namespace
