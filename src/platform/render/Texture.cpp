@@ -64,7 +64,10 @@ std::shared_ptr<Texture> Texture::findByName(const std::string& name) {
   } else if (name == "black") {
     found = black();
   } else {
-    if (auto file = RenderAssets::file("textures", name, ".png"); file && std::filesystem::exists(*file)) {
+    // A name from data may be longer than the file system allows: that is no file, not a throw.
+    std::error_code ec;
+    if (auto file = RenderAssets::file("textures", name, ".png");
+        file && std::filesystem::exists(*file, ec)) {
       std::string why;
       if (auto image = ImageFile::read(*file, &why))
         found = std::make_shared<Texture>(name, image->width, image->height, std::move(image->rgba));

@@ -113,6 +113,11 @@ TEST_F(MaterialTest, BrokenFilesMissingShadersAndMissingTexturesDegradeVisibly) 
   EXPECT_EQ(noTexture->mainTexture(), Texture::white());
   EXPECT_TRUE(log.contains("warning: no texture named \"no_such_texture\""));
   EXPECT_EQ(engine::Shader::findByName("no_such_shader"), nullptr);
+
+  // A name longer than a file name may be is no file either: white, not a throw.
+  const std::string tooLong(300, 'x');
+  EXPECT_EQ(Texture::findByName(tooLong), Texture::white());
+  EXPECT_TRUE(log.contains("warning: no texture named \"" + tooLong.substr(0, 40)));
 }
 
 TEST_F(MaterialTest, RendererMakesItsOwnCopyOnFirstAccessOnly) {
