@@ -20,6 +20,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetCache.h"
+#include "platform/engine/Durability.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Prefs.h"
@@ -236,6 +237,7 @@ int App::start() {
   // The store first: a preset already chosen (or named by the config file)
   // below render scale 1 needs no depth buffer on the screen.
   engine::SqliteStore::setLogCommits(m_cl.logCommits);
+  engine::Durability::usePlatformSync();
   engine::Prefs::open(m_dataDir);
   if (auto level = knownQuality()) wo.depthBuffer = engine::QualityPreset::of(*level).renderScale >= 1.f;
   // Generated art, sounds and textures are made once per build, then read

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/engine/Durability.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
 #include "platform/engine/StorePages.h"
@@ -461,6 +462,10 @@ SqliteStore::Attempt SqliteStore::attempt(bool writable, bool immutable) {
 
 bool SqliteStore::open(const fs::path& dataDir) {
   close();
+  // Whatever the outcome, the folder may have changed (a store made, a damaged one moved aside).
+  struct MarkChanged {
+    ~MarkChanged() { Durability::changed(); }
+  } markChanged;
   const std::string nothingSaved = "; nothing will be saved this run";
   std::error_code ec;
   if (!dataDir.empty()) fs::create_directories(dataDir, ec);
@@ -701,6 +706,7 @@ bool SqliteStore::replaceDamaged(const std::string& reason, Carried carried, con
   if (rc == SQLITE_OK) m_carry();
   if (rc == SQLITE_OK && writable()) rc = runSql(m_db, "COMMIT", nullptr, &message);
   m_carrying = false;
+  Durability::changed();
   if (rc != SQLITE_OK && writable())
     stopSaving("could not take what the game holds (" + logText(message, 200) + ")");
   return writable();
@@ -711,10 +717,13 @@ bool SqliteStore::commit(sqlite3_stmt* statement, std::string_view what) {
   const int rc = sqlite3_step(statement);
   if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
     sqlite3_reset(statement);
+    // A carried value is one write of the transaction replaceDamaged() commits.
+    if (!m_carrying) Durability::committed();
     return true;
   }
   const std::string message = sqlite3_errmsg(m_db);
   sqlite3_reset(statement);
+  Durability::changed();
   const std::string reason = "could not store " + logText(what) + " (" + logText(message, 200) + ")";
   if (isDamage(rc) && !m_carrying) return replaceDamaged(reason, Carried::WhatTheGameHolds);
   stopSaving(reason);
@@ -726,6 +735,7 @@ void SqliteStore::checkpoint() {
   int logFrames = 0;
   int foldedFrames = 0;
   int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &foldedFrames);
+  if (foldedFrames > 0) Durability::changed();
   std::string message;
   if (rc == SQLITE_OK && logFrames > 0 && foldedFrames == logFrames) {
     // The first write after a full checkpoint starts the log afresh and waits for its header to reach

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/engine/Durability.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
 #include "platform/engine/SceneBuilder.h"
@@ -685,6 +686,8 @@ void World::step(float dt) {
   for (auto& s : m_systems) s->render(*this);
   endOfFrame();
   m_stepping = false;
+  // Last, after a scene change's checkpoint: what this frame wrote starts on its way to lasting storage.
+  Durability::endFrame();
 }
 
 void World::runInputSteps() {
