@@ -170,6 +170,8 @@ int App::start() {
     return kExitBadData;
   }
   engine::log::info("assets: " + m_assets.string());
+  if (!host::Tasks::threaded())
+    engine::log::info("no threads: handed-off work runs in steps on the main loop");
   m_dataDir = m_cl.dataDir ? *m_cl.dataDir : m_folders.data;
 
   std::filesystem::path configFile = m_cl.configFile ? *m_cl.configFile : m_assets / "config/default.json";
@@ -247,7 +249,7 @@ int App::start() {
   // Opening the window and its GL driver takes tens of milliseconds on one
   // thread; the UI atlas (read from that cache, or painted on a first start)
   // is made meanwhile, and is ready before the first scene loads.
-  m_atlasReady = std::async(std::launch::async, [] { engine::SpriteAtlas::instance(); });
+  m_atlasReady = host::Tasks::start([] { engine::SpriteAtlas::instance(); });
   try {
     m_window = std::make_unique<Window>(wo);
   } catch (const WindowError& e) {
@@ -439,7 +441,8 @@ host::FrameEnd App::frameSteps() {
   }
   // Each level's new bus gets the autopilot before its first drive.
   if (m_cl.autoplay && m_world->find("PlayerCar(Clone)"))
-    if (Autopilot* pilot = autopilot::engage(*m_world)) pilot->planInBackground = !m_cl.headless;
+    if (Autopilot* pilot = autopilot::engage(*m_world))
+      pilot->planInBackground = !m_cl.headless && host::Tasks::threaded();
   try {
     m_world->step(dt);
   } catch (const engine::DataError& e) {

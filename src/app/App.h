@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "app/Config.h"
 #include "app/Folders.h"
 #include "platform/host/MainLoop.h"
+#include "platform/host/Tasks.h"
 #include "platform/render/QualityPreset.h"
 
 namespace engine {
@@ -92,7 +92,7 @@ class App : public host::Frames {
   // The UI atlas, made on a worker while the window opens and waited for
   // before the first scene (a failure there is met again, and reported,
   // when the scene first asks for a sprite).
-  std::future<void> m_atlasReady;
+  host::Task<void> m_atlasReady;
   long long m_frame = 0;
   std::chrono::steady_clock::time_point m_lastFrame = std::chrono::steady_clock::now();
   bool m_scriptEnded = false;

@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "platform/engine/MainThreadQueue.h"
+#include "platform/host/Tasks.h"
 
 namespace ads {
 
 NetworkThread::NetworkThread(std::shared_ptr<engine::MainThreadQueue> queue)
-    : m_queue(std::move(queue)), m_thread([this] { run(); }) {}
+    : m_queue(std::move(queue)), m_threaded(host::Tasks::threaded()) {
+  if (m_threaded) m_thread = std::thread([this] { run(); });
+}
 
 NetworkThread::~NetworkThread() {
+  if (!m_threaded) return;
   {
     std::lock_guard lock(m_mutex);
     m_stop = true;
@@ -31,6 +35,10 @@ void NetworkThread::advance(double now) {
   std::unique_lock lock(m_mutex);
   m_now = std::max(m_now, now);
   if (!anyDueLocked()) return;
+  if (!m_threaded) {
+    postDueLocked();
+    return;
+  }
   m_wake.notify_one();
   m_caughtUp.wait(lock, [&] { return m_stop || !anyDueLocked(); });
 }
@@ -45,22 +53,24 @@ std::size_t NetworkThread::scheduled() const {
   return m_jobs.size();
 }
 
+void NetworkThread::postDueLocked() {
+  auto split =
+      std::stable_partition(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.dueAt > m_now; });
+  std::vector<Job> due(std::make_move_iterator(split), std::make_move_iterator(m_jobs.end()));
+  m_jobs.erase(split, m_jobs.end());
+  std::sort(due.begin(), due.end(), [](const Job& a, const Job& b) {
+    return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order;
+  });
+  for (auto& job : due) m_queue->post(std::move(job.report));
+}
+
 void NetworkThread::run() {
   std::unique_lock lock(m_mutex);
-  std::vector<Job> due;
   while (true) {
     m_wake.wait(lock, [&] { return m_stop || anyDueLocked(); });
     if (m_stop) break;
-    due.clear();
-    auto split =
-        std::stable_partition(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.dueAt > m_now; });
-    std::move(split, m_jobs.end(), std::back_inserter(due));
-    m_jobs.erase(split, m_jobs.end());
-    std::sort(due.begin(), due.end(), [](const Job& a, const Job& b) {
-      return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order;
-    });
     // Posted while the main thread waits in advance(), so the frame sees them all.
-    for (auto& job : due) m_queue->post(std::move(job.report));
+    postDueLocked();
     m_caughtUp.notify_all();
   }
   m_caughtUp.notify_all();

@@ -8,6 +8,10 @@
 // once every report due by then is in the queue, so the frame drains them at
 // its fixed point the same frame, whatever the thread's timing: a run with a
 // seed replays exactly. Reports due at the same time keep their order.
+//
+// Without threads (host::Tasks in steps mode, as on the browser) no thread
+// is made: advance() posts the due reports itself, in the same order and at
+// the same point of the frame, so a seeded run replays the same either way.
 
 #include <condition_variable>
 #include <functional>
@@ -44,6 +48,8 @@ class NetworkThread {
   };
   void run();
   bool anyDueLocked() const;
+  // Moves every due report into the queue, earliest first.
+  void postDueLocked();
 
   std::shared_ptr<engine::MainThreadQueue> m_queue;
   mutable std::mutex m_mutex;
@@ -53,7 +59,8 @@ class NetworkThread {
   unsigned long long m_nextOrder = 0;
   double m_now = 0.0;
   bool m_stop = false;
-  std::thread m_thread;  // last: starts once the rest is ready
+  bool m_threaded = false;
+  std::thread m_thread;  // started once the rest is ready; none without threads
 };
 
 }  // namespace ads

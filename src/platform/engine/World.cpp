@@ -140,8 +140,9 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view nameOrFile) {
     op->m_buildIndex = src.buildIndex;
     std::filesystem::path file = src.file;
     std::string label = src.label;
-    // Reading and parsing touch no engine state, so they run off the main thread.
-    op->m_parse = std::async(std::launch::async, [file, label] {
+    // Reading and parsing touch no engine state, so they run off the main
+    // thread (without threads: at the start of the next frame).
+    op->m_parse = host::Tasks::start([file, label] {
       return std::make_shared<nlohmann::json>(SceneFile::parse(SceneFile::read(file), label));
     });
   } catch (const DataError& e) {
@@ -157,9 +158,7 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view nameOrFile) {
 
 void World::finishAsync() {
   AsyncLoad& op = *m_async;
-  if (op.m_parse.valid() && op.m_parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
-      op.m_progress < 0.9f)
-    op.m_progress = 0.9f;
+  if (op.m_parse.valid() && op.m_parse.ready() && op.m_progress < 0.9f) op.m_progress = 0.9f;
   if (op.m_progress < 0.9f || !op.allowSceneActivation) return;
   auto async = std::move(m_async);
   try {
@@ -649,6 +648,8 @@ void World::step(float dt) {
   m_time.time += static_cast<double>(m_time.deltaTime);
   m_time.timeSinceLevelLoad = m_time.time - m_levelLoadTime;
   ++m_time.frameCount;
+  // Without threads, work handed off in the last frame runs now, before anything of this frame.
+  host::Tasks::runSteps();
   m_stepping = true;
   m_actions.update(m_input);
 

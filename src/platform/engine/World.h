@@ -52,6 +52,7 @@
 #include "platform/engine/System.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/TypeSlot.h"
+#include "platform/host/Tasks.h"
 
 namespace engine {
 
@@ -80,7 +81,8 @@ class AsyncLoad {
   bool isDone() const { return m_done; }
   bool allowSceneActivation = true;
   const std::string& error() const { return m_error; }
-  // Block until reading and parsing have finished (tools and tests).
+  // Block until reading and parsing have finished (tools and tests); without
+  // threads they are done here.
   void waitUntilParsed() const {
     if (m_parse.valid()) m_parse.wait();
   }
@@ -90,7 +92,7 @@ class AsyncLoad {
   std::string m_name;
   std::string m_file;
   int m_buildIndex = -1;
-  std::future<std::shared_ptr<nlohmann::json>> m_parse;
+  host::Task<std::shared_ptr<nlohmann::json>> m_parse;
   float m_progress = 0.f;
   bool m_done = false;
   std::string m_error;

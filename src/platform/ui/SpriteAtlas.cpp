@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <future>
 #include <numeric>
 #include <stdexcept>
 
 #include "platform/engine/AssetCache.h"
 #include "platform/engine/Log.h"
+#include "platform/host/Tasks.h"
 #include "platform/render/MipChain.h"
 #include "platform/ui/SdfPainter.h"
 #include "platform/ui/Sprite.h"
@@ -75,10 +75,11 @@ void SpriteAtlas::paint() {
     t.fill([](glm::vec2) { return -100.f; }, glm::vec4(1.f));
     add("white", t);
   }
-  // The painters are independent; painting them side by side keeps start-up short.
-  std::vector<std::future<void>> running;
+  // The painters are independent; painting them side by side keeps start-up
+  // short (one after another where there are no threads: the same tiles).
+  std::vector<host::Task<void>> running;
   for (Painter painter : painters().list)
-    running.push_back(std::async(std::launch::async, painter, std::ref(*this)));
+    running.push_back(host::Tasks::start([this, painter] { painter(*this); }));
   for (auto& r : running) r.get();
   pack();
   m_white = find("white");

@@ -1,6 +1,8 @@
 // Events from other threads reach the game only on the main thread, at the
 // frame's fixed point: a network thread reporting on its clock and a second
-// thread posting as fast as it can, while frames run. The test command also
+// thread posting as fast as it can, while frames run; and the same reports
+// in the same frames with no network thread at all (the steps mode of
+// host::Tasks, as on the browser). The test command also
 // runs this file under ThreadSanitizer (a build of the engine and the network
 // thread only, see scripts/test.sh).
 
@@ -8,16 +10,21 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/ads/NetworkThread.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/World.h"
+#include "platform/host/TaskModeScope.h"
 
 namespace {
 
-TEST(NetworkThreadTest, ReportsRunOnTheMainThreadInTheFrameTheyFallDueWhileAnotherThreadPosts) {
+class NetworkThreadTest : public ::testing::TestWithParam<host::TaskMode> {};
+
+TEST_P(NetworkThreadTest, ReportsRunOnTheMainThreadInTheFrameTheyFallDueWhileAnotherThreadPosts) {
+  hosttest::TaskModeScope mode(GetParam());
   engine::World world;
   const std::thread::id mainThread = std::this_thread::get_id();
   // Touched by the events only: plain values, so a report run off the main
@@ -71,7 +78,11 @@ TEST(NetworkThreadTest, ReportsRunOnTheMainThreadInTheFrameTheyFallDueWhileAnoth
   }
 }
 
-TEST(NetworkThreadTest, AThreadThatOutlivesItsWorldPostsIntoAQueueNobodyRuns) {
+INSTANTIATE_TEST_SUITE_P(Modes, NetworkThreadTest,
+                         ::testing::Values(host::TaskMode::Threads, host::TaskMode::Steps),
+                         [](const auto& info) { return std::string(hosttest::modeName(info.param)); });
+
+TEST(NetworkThreadQueueTest, AThreadThatOutlivesItsWorldPostsIntoAQueueNobodyRuns) {
   std::shared_ptr<engine::MainThreadQueue> queue;
   {
     engine::World world;

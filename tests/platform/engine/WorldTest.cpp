@@ -13,6 +13,7 @@
 #include "EngineTestKit.h"
 #include "TestComponents.h"
 #include "platform/engine/Log.h"
+#include "platform/host/TaskModeScope.h"
 
 using engine::Object;
 using engine::Ref;
@@ -334,6 +335,19 @@ TEST_F(WorldTest, AsyncLoadReportsProgressAndWaitsForActivation) {
   EXPECT_EQ(world.sceneName(), "Second");
   EXPECT_TRUE(op->isDone());
   EXPECT_FLOAT_EQ(op->progress(), 1.f);
+}
+
+TEST_F(WorldTest, WithoutThreadsAnAsyncLoadIsParsedAtTheNextFrameAndActivatedAtItsEnd) {
+  hosttest::TaskModeScope mode(host::TaskMode::Steps);
+  world.setBuildList(engine::BuildList::load(enginetest::fixtureDir() + "/build_list.json"));
+  world.loadSceneNow("First");
+  auto op = world.loadSceneAsync("Second");
+  EXPECT_FLOAT_EQ(op->progress(), 0.f);
+  EXPECT_EQ(host::Tasks::pendingSteps(), 1u) << "nothing is read before the frame";
+  world.step(1.f / 60);
+  EXPECT_EQ(world.sceneName(), "Second");
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(op->error().empty()) << op->error();
 }
 
 TEST_F(WorldTest, CopiesAreNamedCloneAndKeepTheirOwnReferences) {
