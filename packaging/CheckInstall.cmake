@@ -9,7 +9,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${root}
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc})")
 endif()
-foreach(f bin/busgame share/busgame/build_list.json share/applications/${APP_ID}.desktop
+foreach(f bin/busgame share/busgame/build_list.json share/busgame/fonts/DejaVuSans.ttf
+          share/busgame/fonts/DejaVuSans-Bold.ttf share/applications/${APP_ID}.desktop
           share/metainfo/${APP_ID}.metainfo.xml share/icons/hicolor/256x256/apps/${APP_ID}.png
           share/icons/hicolor/48x48/apps/${APP_ID}.png)
   if(NOT EXISTS ${root}/usr/${f})

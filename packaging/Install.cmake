@@ -68,8 +68,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not linked, but needed: the font the settings name, and the GL and EGL
-# libraries and drivers SDL opens at run time (without them a clean system
-# runs the game but draws nothing).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libegl1, libgl1-mesa-dri")
+# Not linked, but needed: the GL and EGL libraries and drivers SDL opens at
+# run time (without them a clean system runs the game but draws nothing). The
+# fonts are in share/busgame/fonts/ with the other assets.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri")
 include(CPack)

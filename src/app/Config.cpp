@@ -5,6 +5,7 @@
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Settings.h"
 #include "platform/render/QualityPreset.h"
+#include "platform/ui/UiSystem.h"
 
 namespace app {
 namespace {
@@ -71,6 +72,9 @@ void deepMerge(nlohmann::json& target, const nlohmann::json& patch) {
 }  // namespace
 
 Config::Config() {
+  const engine::UiSystem::Settings ui;
+  font = ui.fontPath.string();
+  boldFont = ui.boldFontPath.string();
   // Local placeholders only: nothing here reaches a real service.
   app.packageId = "local.test.busgame";
   adNetwork.appId = "test-app-id-0000";
@@ -158,6 +162,12 @@ Config Config::read(const nlohmann::json& document, const std::string& label,
   for (const char* key : {"font", "boldFont"}) {
     std::string path = merged[key].get<std::string>();
     if (path.empty()) throw ConfigError(label + ": $." + key + ": expected the path of a TrueType font");
+    std::error_code ec;
+    if (std::filesystem::path(path).is_absolute() && !std::filesystem::exists(path, ec)) {
+      const std::string fallback = schema[key].get<std::string>();
+      engine::log::warning(label + ": $." + key + ": no font at " + path + "; using " + fallback);
+      path = fallback;
+    }
     if (!assetRoot.empty() && std::filesystem::path(path).is_relative()) path = (assetRoot / path).string();
     (std::string_view(key) == "font" ? c.font : c.boldFont) = path;
   }

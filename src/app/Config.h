@@ -31,9 +31,12 @@ class ConfigError : public std::runtime_error {
 
 class Config {
  public:
-  // A TrueType font; a relative path is taken from the assets folder.
-  std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  // A TrueType font; a relative path is taken from the assets folder. The
+  // default is the UI's own (the fonts the game ships). An absolute path to
+  // a file that is not there (a font since removed from the system) falls
+  // back to the default, with a warning.
+  std::string font;
+  std::string boldFont;
   int windowWidth = 1280;
   int windowHeight = 720;
 

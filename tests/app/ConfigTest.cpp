@@ -93,7 +93,7 @@ TEST(ConfigTest, APlayersFileIsLaidOverTheDefaults) {
   EXPECT_EQ(c.windowHeight, 600);
   EXPECT_EQ(c.render.quality, "low");
   EXPECT_EQ(c.boldFont, "/game/assets/fonts/b.ttf");
-  EXPECT_EQ(c.font, app::Config().font);
+  EXPECT_EQ(c.font, "/game/assets/" + app::Config().font);
   engine::Settings s;
   c.publish(s);
   EXPECT_FLOAT_EQ(s.getFloat("audio.volume"), 0.5f);
@@ -110,6 +110,24 @@ TEST(ConfigTest, APlayersFileIsLaidOverTheDefaults) {
         << e.what();
   }
   EXPECT_EQ(c.windowWidth, 640);  // a refused layer changes nothing
+}
+
+// A font path a player's file kept from an older install: a file that is
+// there is used as it stands, one that is gone falls back to the shipped
+// font with one warning naming it, and a relative one is an asset.
+TEST(ConfigTest, AStoredFontPathIsUsedWhileItsFileIsThere) {
+  testtmp::TempDir dir("config-font");
+  std::ofstream(dir / "mine.ttf") << "font";
+  const std::string mine = (dir / "mine.ttf").string(), gone = (dir / "gone.ttf").string();
+  engine::log::Capture log;
+  app::Config c = app::Config::fromJson({{"font", mine}, {"boldFont", gone}}, "mine.json", "/game/assets");
+  EXPECT_EQ(c.font, mine);
+  EXPECT_EQ(c.boldFont, "/game/assets/" + app::Config().boldFont);
+  ASSERT_EQ(log.count("no font at"), 1u);
+  EXPECT_TRUE(
+      log.contains("mine.json: $.boldFont: no font at " + gone + "; using " + app::Config().boldFont));
+  EXPECT_EQ(app::Config::fromJson({{"font", "fonts/other.ttf"}}, "mine.json", "/game/assets").font,
+            "/game/assets/fonts/other.ttf");
 }
 
 }  // namespace

@@ -4,15 +4,15 @@
 // onto a second line, or a caption wider than its button, fails here with
 // the object's path, the shape and the sizes.
 
-#include <SDL2/SDL_ttf.h>
-
 #include <map>
+#include <memory>
 #include <sstream>
 #include <tuple>
 
 #include "menus/MenuTestKit.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/ui/FontFace.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -31,35 +31,25 @@ class TextFitTest : public MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     world->addSystem(std::make_unique<engine::PhysicsSystem>());
-    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-  }
-  void TearDown() override {
-    for (auto& [key, font] : m_fonts) TTF_CloseFont(font);
-    TTF_Quit();
-    MenuTest::TearDown();
+    const auto& s = world->system<engine::UiSystem>()->settings();
+    for (bool bold : {false, true}) {
+      auto& face = m_faces[bold ? 1 : 0];
+      face =
+          std::make_unique<engine::FontFace>(world->assetPath((bold ? s.boldFontPath : s.fontPath).string()));
+      ASSERT_FALSE(face->empty()) << face->error();
+    }
   }
 
   // The size of the label's image as the UI makes it: wrapped at the width.
   std::pair<int, int> measure(const engine::Text& t, int pixelSize, int wrap) {
-    TTF_Font*& font = m_fonts[{t.bold(), pixelSize}];
-    if (font == nullptr) {
-      const auto& s = world->system<engine::UiSystem>()->settings();
-      font = TTF_OpenFont((t.bold() ? s.boldFontPath : s.fontPath).c_str(), pixelSize);
-    }
-    if (font == nullptr) return {0, 0};
-    SDL_Surface* image =
-        TTF_RenderUTF8_Blended_Wrapped(font, textOf(t).c_str(), SDL_Color{255, 255, 255, 255}, Uint32(wrap));
-    if (image == nullptr) return {0, 0};
-    std::pair<int, int> size{image->w, image->h};
-    SDL_FreeSurface(image);
-    return size;
+    return m_faces[t.bold() ? 1 : 0]->measure(textOf(t), pixelSize, wrap);
   }
   std::string textOf(const engine::Text& t) const {
     auto it = kLongestAtRunTime.find(t.object().path());
     return it != kLongestAtRunTime.end() ? it->second : t.text();
   }
 
-  std::map<std::pair<bool, int>, TTF_Font*> m_fonts;
+  std::unique_ptr<engine::FontFace> m_faces[2];
 };
 
 TEST_F(TextFitTest, EveryLabelFitsItsBoxOnEveryScreenShape) {

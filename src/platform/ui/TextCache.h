@@ -1,20 +1,18 @@
 #pragma once
-// Text images for the UI: one GL texture per label, made with SDL2_ttf when
-// the label's text, pixel size, style or wrap width changes and kept until
-// then. Glyphs are white with premultiplied alpha, so the label's colour is
+// Text images for the UI: one GL texture per label, drawn by the label's
+// FontFace when its text, pixel size, style or wrap width changes and kept
+// until then. Glyphs are white with premultiplied alpha, so the label's colour is
 // a vertex tint and changing it costs nothing. Labels not drawn for a while
 // (hidden panels, destroyed objects) give their texture back.
 // Needs a current GL context for every call.
 
-#include <SDL2/SDL_ttf.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
-#include "platform/engine/MappedFile.h"
+#include "platform/ui/FontFace.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -51,17 +49,15 @@ class TextCache {
     TextImage image;
     long long lastUsed = 0;
   };
-  TTF_Font* font(bool bold, int pixelSize);
+  FontFace* face(bool bold);
   bool build(Entry& e);
 
   std::filesystem::path m_regular;
   std::filesystem::path m_bold;
-  // Every size of a face reads from one mapping of its file (see font()).
-  MappedFile m_regularFile;
-  MappedFile m_boldFile;
-  bool m_ttfStarted = false;
+  // Opened on first use; every size of a face reads from one mapping of its file.
+  std::unique_ptr<FontFace> m_regularFace;
+  std::unique_ptr<FontFace> m_boldFace;
   bool m_fontFailed = false;
-  std::map<std::pair<bool, int>, TTF_Font*> m_fonts;
   std::unordered_map<std::uint64_t, Entry> m_entries;
   long long m_builds = 0;
 };

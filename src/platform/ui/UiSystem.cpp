@@ -436,8 +436,12 @@ bool UiSystem::drag(World& world, Object& widget, glm::vec2 delta, float seconds
 
 void UiSystem::render(World& world) {
   bool gl = SDL_GL_GetCurrentContext() != nullptr;
-  if (gl && !m_renderer)
-    m_renderer = std::make_unique<UiRenderer>(m_settings.fontPath, m_settings.boldFontPath);
+  if (gl && !m_renderer) {
+    auto resolve = [&](const std::filesystem::path& p) {
+      return p.is_relative() ? world.assetPath(p.string()) : p;
+    };
+    m_renderer = std::make_unique<UiRenderer>(resolve(m_settings.fontPath), resolve(m_settings.boldFontPath));
+  }
   refreshRoots(world);
   m_batch->clear();
   float s = canvasScale();

@@ -55,8 +55,10 @@ class UiSystem : public System {
   static constexpr float kFocusPad = 8.f;
 
   struct Settings {
-    std::filesystem::path fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::filesystem::path boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // TrueType files; a relative path is taken from the world's asset root,
+    // where the build puts the fonts the game ships.
+    std::filesystem::path fontPath = "fonts/DejaVuSans.ttf";
+    std::filesystem::path boldFontPath = "fonts/DejaVuSans-Bold.ttf";
     // The layout is authored for this screen. The canvas scales so that all
     // of it fits: by height on screens wider than it (21:9, 20:9 phones), by
     // width on narrower ones (16:10, 4:3, portrait), so the screen is always

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +89,12 @@ class UiRenderTest : public ::testing::Test {
   void SetUp() override {
     gl = std::make_unique<GlWindow>(kWidth, kHeight);
     if (!gl->ready()) GTEST_SKIP() << "needs an offscreen GL context: " << gl->why();
-    ui = &world.addSystem(std::make_unique<engine::UiSystem>());
+    // This world has no asset folder of its own: the fonts are the game's.
+    engine::UiSystem::Settings settings;
+    const std::filesystem::path assets = std::filesystem::path(BUSGAME_SOURCE_DIR) / "assets";
+    settings.fontPath = assets / settings.fontPath;
+    settings.boldFontPath = assets / settings.boldFontPath;
+    ui = &world.addSystem(std::make_unique<engine::UiSystem>(settings));
     ui->setScreenSize(kWidth, kHeight);
   }
   void TearDown() override {
@@ -145,14 +151,15 @@ TEST_F(UiRenderTest, TheHudDrawsOverTheFrame) {
   };
   EXPECT_GT(redAt("Canvas/Lifes/Life0"), 200);
   EXPECT_LT(redAt("Canvas/Lifes/Life2"), 150);
-  // The parking gauge is filled to 65% from the left.
+  // The parking gauge is filled to 65% from the left (sampled clear of its
+  // centred label, which covers 0.27..0.73 of it).
   engine::UiRect gauge = rectOf("Canvas/ParkingBar/ParkingImage");
   auto at = [&](float fraction) {
     int x = int(gauge.x + gauge.width * fraction), y = int(gauge.y + gauge.height * 0.8f);
     const std::uint8_t* p = &rows[(std::size_t(y) * kWidth + x) * 4];
     return glm::ivec3(p[0], p[1], p[2]);
   };
-  EXPECT_GT(at(0.5f).g, 150);
+  EXPECT_GT(at(0.2f).g, 150);
   EXPECT_LT(at(0.8f).g, 100);
 }
 
