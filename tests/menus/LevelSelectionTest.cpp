@@ -2,7 +2,9 @@
 // stored progress, the rewards, the page arrows and dots, the choice of a
 // level and layout, and the loading routine.
 
+#include <chrono>
 #include <climits>
+#include <thread>
 
 #include "ads/RewardVideo.h"
 #include "menus/LevelSelection.h"
@@ -261,9 +263,12 @@ TEST_F(LevelSelectionTest, TheLoadingRoutineFillsItsBarAndOpensTheScene) {
   loadingRoutine(3);
   EXPECT_TRUE(active("Canvas/LoadingScreen"));
   auto& fill = component<engine::Image>("Canvas/LoadingScreen/Bar/Fill");
-  for (int i = 0; i < 600 && world->sceneName() == "LevelSelection"; ++i) {
+  // The scene is read on a worker: frames that cost next to nothing must
+  // leave it time, or they run out before it is done.
+  for (int i = 0; i < 5000 && world->sceneName() == "LevelSelection"; ++i) {
     float before = fill.fillAmount();
     frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (world->sceneName() == "LevelSelection") {
       EXPECT_GE(fill.fillAmount(), before);
     }

@@ -24,6 +24,14 @@ void Component::setEnabled(bool enabled) {
   if (m_object != nullptr && !m_object->isPrototype()) world().componentEnabledChanged(*this);
 }
 
+void Component::layoutChanged() {
+  if (m_object != nullptr) m_object->layoutChanged();
+}
+
+void Component::lookChanged() {
+  if (m_object != nullptr) m_object->lookChanged();
+}
+
 void Component::invoke(std::string_view method, float delaySeconds) {
   const MethodInfo* m = m_type ? m_type->findMethod(method) : nullptr;
   if (m == nullptr || m->takesInt) {

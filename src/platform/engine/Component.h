@@ -10,6 +10,7 @@
 // active; onDisable when it stops being either; onDestroy once, at the end.
 
 #include <string_view>
+#include <utility>
 
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
@@ -86,6 +87,23 @@ class Component : public Instance {
  protected:
   Component() = default;
   void readsInput() { m_readsInput = true; }
+  // What a watcher keeps of this component's object is out of date (see
+  // Object::watch): setters of what the UI lays out or draws call these.
+  void layoutChanged();
+  void lookChanged();
+  // Sets a drawn value; a watcher hears of it only when it changed.
+  template <class T, class U>
+  void setLook(T& member, U&& value) {
+    if (member == value) return;
+    member = std::forward<U>(value);
+    lookChanged();
+  }
+  template <class T, class U>
+  void setLayout(T& member, U&& value) {
+    if (member == value) return;
+    member = std::forward<U>(value);
+    layoutChanged();
+  }
 
  private:
   friend class Object;

@@ -36,9 +36,25 @@ glm::mat4 Object::localToWorld() const {
   return m_localToWorld;
 }
 
+bool Object::underWatch() const {
+  for (const Object* o = this; o != nullptr; o = o->m_parent)
+    if (o->m_watched) return true;
+  return false;
+}
+
+void Object::layoutChanged() { ++m_world->m_watchedLayoutChanges; }
+
+void Object::lookChanged() {
+  m_lookChanged = true;
+  ++m_world->m_watchedLookChanges;
+}
+
 void Object::markStale() {
   m_localToWorldStale = true;
-  for (const auto& child : m_children) child->transformChanged();
+  // Only the object's own matrix: a watcher of a child is told by the
+  // child's own changes (a UI child's layout does not follow its parent's turn).
+  for (const auto& child : m_children)
+    if (!child->m_localToWorldStale) child->markStale();
 }
 
 glm::vec3 Object::position() const {
@@ -138,6 +154,7 @@ std::string Object::path() const { return m_parent ? m_parent->path() + "/" + m_
 
 void Object::setParent(Object* newParent, bool keepWorld) {
   if (newParent == m_parent) return;
+  if (underWatch() || (newParent != nullptr && newParent->underWatch())) layoutChanged();
   if (newParent != nullptr && newParent->isDescendantOf(*this)) {
     log::error("setParent: '" + path() + "' cannot become a child of its own descendant '" +
                newParent->path() + "'");

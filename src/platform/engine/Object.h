@@ -42,17 +42,23 @@ class Object final : public Instance {
   const glm::vec3& localPosition() const { return m_localPosition; }
   const glm::quat& localRotation() const { return m_localRotation; }
   const glm::vec3& localScale() const { return m_localScale; }
+  // Setting the value it has changes nothing (many callers set the same
+  // value every frame).
   void setLocalPosition(const glm::vec3& p) {
+    if (p == m_localPosition) return;
     m_localPosition = p;
     transformChanged();
   }
   void setLocalRotation(const glm::quat& r) {
-    m_localRotation = glm::normalize(r);
+    glm::quat n = glm::normalize(r);
+    if (n == m_localRotation) return;
+    m_localRotation = n;
     transformChanged();
   }
   void setLocalScale(const glm::vec3& s) {
+    if (s == m_localScale) return;
     m_localScale = s;
-    transformChanged();
+    transformChanged(Change::Layout);
   }
 
   glm::vec3 position() const;
@@ -147,6 +153,33 @@ class Object final : public Instance {
 
   bool destroyPending() const { return m_destroyPending; }
 
+  // --- watching ---
+  // A system that keeps what it made from objects between frames (the UI's
+  // laid-out rectangles and painted batch) marks the objects it made it
+  // from. A change of a watched object's activity, parent, children,
+  // components, scale or destruction then raises the World's layout count
+  // (World::watchedLayoutChanges), and a change of its rotation or position
+  // its look count; the watcher compares the counts with those it saw, so
+  // an unchanged frame costs it nothing.
+  enum class Change { Look, Layout };
+  void watch() { m_watched = true; }
+  bool watched() const { return m_watched; }
+  // This object or an ancestor is watched.
+  bool underWatch() const;
+  // What a watcher keeps of this object is out of date: its layout (size,
+  // place, what takes pointers; the watcher lays everything out again) or
+  // only its look (colour, text, fill, turn: the watcher draws it again).
+  // Components whose look a watcher keeps call these from their setters,
+  // watched or not (a new object is watched from its first layout on).
+  void layoutChanged();
+  void lookChanged();
+  // Whether lookChanged() was called since the last ask, clearing it.
+  bool takeLookChanged() {
+    bool was = m_lookChanged;
+    m_lookChanged = false;
+    return was;
+  }
+
  private:
   friend class World;
   friend class SceneBuilder;
@@ -157,7 +190,8 @@ class Object final : public Instance {
   // kept world matrix and its descendants' are stale. A stale object's
   // descendants are always stale too (a matrix is only made after its
   // parent's), so the walk stops at the first stale one.
-  void transformChanged() {
+  void transformChanged(Change change = Change::Look) {
+    if (m_watched) change == Change::Layout ? layoutChanged() : lookChanged();
     if (!m_localToWorldStale) markStale();
   }
   void markStale();
@@ -171,6 +205,8 @@ class Object final : public Instance {
   bool m_live = false;  // active in hierarchy, as last propagated
   bool m_prototype = false;
   bool m_destroyPending = false;
+  bool m_watched = false;
+  bool m_lookChanged = false;
   glm::vec3 m_localPosition{0.f};
   glm::quat m_localRotation{1.f, 0.f, 0.f, 0.f};
   glm::vec3 m_localScale{1.f};

@@ -243,6 +243,7 @@ void World::propagateActive(Object& o) {
   if (root.m_scene == nullptr) return;
   bool parentLive = o.m_parent ? o.m_parent->m_live : true;
   bool shouldLive = o.m_active && parentLive;
+  if (shouldLive != o.m_live && o.underWatch()) ++m_watchedLayoutChanges;
   if (shouldLive && !o.m_live) runActivation(o);
   if (!shouldLive && o.m_live) runDeactivation(o);
 }
@@ -300,6 +301,7 @@ void World::runDeactivation(Object& top) {
 }
 
 void World::enableHook(Component& c) {
+  if (c.m_object->underWatch()) ++m_watchedLayoutChanges;
   c.m_enableHookRan = true;
   c.m_updateSlot = static_cast<int>(m_updatables.size());
   m_updatables.push_back(&c);
@@ -309,6 +311,7 @@ void World::enableHook(Component& c) {
 }
 
 void World::disableHook(Component& c) {
+  if (c.m_object->underWatch()) ++m_watchedLayoutChanges;
   c.m_enableHookRan = false;
   if (c.m_updateSlot >= 0 && static_cast<std::size_t>(c.m_updateSlot) < m_updatables.size()) {
     m_updatables[static_cast<std::size_t>(c.m_updateSlot)] = nullptr;
@@ -553,6 +556,9 @@ void World::destroyHooks(Object& o) {
 }
 
 void World::destroyNow(Object& object) {
+  // A watcher may hold this object or one of its children (a UI container
+  // with no components of its own runs no hook below).
+  if (object.underWatch()) ++m_watchedLayoutChanges;
   Ref<Object> ref(&object);
   if (object.m_live) runDeactivation(object);
   if (!ref) return;

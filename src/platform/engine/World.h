@@ -257,6 +257,11 @@ class World {
   // scene stops on it, where the game's own flow shows the player a way on.
   const std::string& dataFault() const { return m_dataFault; }
 
+  // Counts of changes to watched objects (Object::watch): a watcher that
+  // saw the same counts last frame has nothing to make again.
+  std::uint64_t watchedLayoutChanges() const { return m_watchedLayoutChanges; }
+  std::uint64_t watchedLookChanges() const { return m_watchedLookChanges; }
+
   // --- internal, used by Object and Component ---
   void propagateActive(Object& object);
   void componentEnabledChanged(Component& c);
@@ -334,6 +339,8 @@ class World {
   std::string m_dataFault;
   std::vector<std::function<void(World&)>> m_sceneLoadedHooks;
   mutable int m_treeWalks = 0;  // forEachObject calls in progress
+  std::uint64_t m_watchedLayoutChanges = 0;
+  std::uint64_t m_watchedLookChanges = 0;
   bool m_stepping = false;
   bool m_quitRequested = false;
 };

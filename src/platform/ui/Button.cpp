@@ -13,6 +13,7 @@ namespace engine {
 void Button::setInteractable(bool interactable) {
   if (m_interactable == interactable) return;
   m_interactable = interactable;
+  lookChanged();
   if (!interactable) dropHolds();
 }
 
@@ -66,13 +67,14 @@ void Button::animate(float dt) {
   // Quick to go down, a little slower to come back, like a real key.
   float target = isHeld() ? 1.f : 0.f;
   float rate = isHeld() ? 18.f : 10.f;
-  m_press += (target - m_press) * std::min(1.f, rate * dt);
-  if (std::abs(target - m_press) < 0.01f) m_press = target;
+  float press = m_press + (target - m_press) * std::min(1.f, rate * dt);
+  if (std::abs(target - press) < 0.01f) press = target;
+  setLook(m_press, press);
 }
 
 void Button::onDisable() {
   dropHolds();
-  m_press = 0.f;
+  setLook(m_press, 0.f);
 }
 
 void Button::describe(TypeBuilder<Button>& t) {

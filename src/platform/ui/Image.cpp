@@ -15,7 +15,7 @@ float Image::fillAmount() const {
 }
 
 void Image::setFillAmount(float amount) {
-  m_fillAmount = std::isnan(amount) ? 0.f : std::clamp(amount, 0.f, 1.f);
+  setLook(m_fillAmount, std::isnan(amount) ? 0.f : std::clamp(amount, 0.f, 1.f));
 }
 
 UiRect Image::drawRect(const UiRect& rect) const {

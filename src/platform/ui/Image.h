@@ -36,17 +36,17 @@ struct FieldTraits<FillMethod> {
 class Image : public Component {
  public:
   const std::shared_ptr<Sprite>& sprite() const { return m_sprite; }
-  void setSprite(std::shared_ptr<Sprite> sprite) { m_sprite = std::move(sprite); }
+  void setSprite(std::shared_ptr<Sprite> sprite) { setLook(m_sprite, std::move(sprite)); }
   const glm::vec4& color() const { return m_color; }
-  void setColor(const glm::vec4& c) { m_color = c; }
+  void setColor(const glm::vec4& c) { setLook(m_color, c); }
   float fillAmount() const;
   void setFillAmount(float amount);
   FillMethod fillMethod() const { return m_fillMethod; }
-  void setFillMethod(FillMethod m) { m_fillMethod = m; }
+  void setFillMethod(FillMethod m) { setLook(m_fillMethod, m); }
   bool preserveAspect() const { return m_preserveAspect; }
-  void setPreserveAspect(bool v) { m_preserveAspect = v; }
+  void setPreserveAspect(bool v) { setLook(m_preserveAspect, v); }
   bool raycastTarget() const { return m_raycastTarget; }
-  void setRaycastTarget(bool v) { m_raycastTarget = v; }
+  void setRaycastTarget(bool v) { setLayout(m_raycastTarget, v); }
 
   // The rectangle the sprite covers inside `rect` (smaller with preserveAspect).
   UiRect drawRect(const UiRect& rect) const;

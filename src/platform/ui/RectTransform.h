@@ -31,15 +31,15 @@ class RectTransform : public Component {
   const glm::vec2& pivot() const { return m_pivot; }
   const glm::vec2& anchoredPosition() const { return m_anchoredPosition; }
   const glm::vec2& sizeDelta() const { return m_sizeDelta; }
-  void setAnchorMin(glm::vec2 v) { m_anchorMin = v; }
-  void setAnchorMax(glm::vec2 v) { m_anchorMax = v; }
+  void setAnchorMin(glm::vec2 v) { setLayout(m_anchorMin, v); }
+  void setAnchorMax(glm::vec2 v) { setLayout(m_anchorMax, v); }
   void setAnchors(glm::vec2 min, glm::vec2 max) {
-    m_anchorMin = min;
-    m_anchorMax = max;
+    setLayout(m_anchorMin, min);
+    setLayout(m_anchorMax, max);
   }
-  void setPivot(glm::vec2 v) { m_pivot = v; }
-  void setAnchoredPosition(glm::vec2 v) { m_anchoredPosition = v; }
-  void setSizeDelta(glm::vec2 v) { m_sizeDelta = v; }
+  void setPivot(glm::vec2 v) { setLayout(m_pivot, v); }
+  void setAnchoredPosition(glm::vec2 v) { setLayout(m_anchoredPosition, v); }
+  void setSizeDelta(glm::vec2 v) { setLayout(m_sizeDelta, v); }
 
   // Screen pixels, from the parents' layout, the UI system's screen size and
   // canvas scale (1920x1080 at scale 1 in a world without a UI system).

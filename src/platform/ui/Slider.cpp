@@ -20,14 +20,14 @@ float Slider::constrain(float v) const {
 
 void Slider::setRange(float minValue, float maxValue) {
   float old = value();
-  m_minValue = std::min(minValue, maxValue);
-  m_maxValue = std::max(minValue, maxValue);
+  setLook(m_minValue, std::min(minValue, maxValue));
+  setLook(m_maxValue, std::max(minValue, maxValue));
   if (value() != old) m_onValueChanged.invoke(world());
 }
 
 void Slider::setValue(float v) {
   float old = value();
-  m_value = constrain(v);
+  setLook(m_value, constrain(v));
   if (m_value != old) m_onValueChanged.invoke(world());
 }
 

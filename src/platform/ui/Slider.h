@@ -24,10 +24,10 @@ class Slider : public Component {
   // A range given backwards is taken the right way round.
   void setRange(float minValue, float maxValue);
   bool wholeNumbers() const { return m_wholeNumbers; }
-  void setWholeNumbers(bool v) { m_wholeNumbers = v; }
+  void setWholeNumbers(bool v) { setLook(m_wholeNumbers, v); }
   float value() const { return constrain(m_value); }
   void setValue(float value);
-  void setValueWithoutNotify(float value) { m_value = constrain(value); }
+  void setValueWithoutNotify(float value) { setLook(m_value, constrain(value)); }
   // Moves the value by `fraction` of the range (negative: down), through
   // setValue. A whole-number slider moves at least one, or rounding could
   // pin it in place.
@@ -35,7 +35,7 @@ class Slider : public Component {
   // 0..1 along the range.
   float normalizedValue() const;
   bool interactable() const { return m_interactable; }
-  void setInteractable(bool v) { m_interactable = v; }
+  void setInteractable(bool v) { setLook(m_interactable, v); }
   UiEvent& onValueChanged() { return m_onValueChanged; }
 
   // --- routing and drawing, from the UI system ---

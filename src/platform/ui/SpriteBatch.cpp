@@ -57,6 +57,27 @@ void SpriteBatch::quad(const UiRect& r, glm::vec2 uv0, glm::vec2 uv1, const glm:
   triangle(i0, i2, i3);
 }
 
+bool SpriteBatch::replace(std::size_t firstVertex, std::size_t firstIndex, const SpriteBatch& part,
+                          std::size_t vertexCount, std::size_t indexCount) {
+  if (part.m_vertices.size() != vertexCount || part.m_indices.size() != indexCount ||
+      firstVertex + vertexCount > m_vertices.size() || firstIndex + indexCount > m_indices.size())
+    return false;
+  // Each of the part's commands lies inside one of ours with its texture and clip.
+  auto ours = m_commands.begin();
+  for (const UiDrawCommand& c : part.m_commands) {
+    if (c.indexCount == 0) continue;
+    const std::size_t from = firstIndex + c.firstIndex, to = from + c.indexCount;
+    while (ours != m_commands.end() && ours->firstIndex + ours->indexCount <= from) ++ours;
+    if (ours == m_commands.end() || ours->firstIndex > from || to > ours->firstIndex + ours->indexCount ||
+        ours->texture != c.texture || ours->clip != c.clip)
+      return false;
+  }
+  std::copy(part.m_vertices.begin(), part.m_vertices.end(), m_vertices.begin() + std::ptrdiff_t(firstVertex));
+  for (std::size_t i = 0; i < indexCount; ++i)
+    m_indices[firstIndex + i] = part.m_indices[i] + std::uint32_t(firstVertex);
+  return true;
+}
+
 void SpriteBatch::rotate(std::size_t firstVertex, glm::vec2 centre, float radians) {
   float c = std::cos(radians), s = std::sin(radians);
   for (std::size_t i = firstVertex; i < m_vertices.size(); ++i) {

@@ -44,6 +44,14 @@ class SpriteBatch {
   // on screen for a positive angle.
   void rotate(std::size_t firstVertex, glm::vec2 centre, float radians);
 
+  // Puts `part` (a batch of its own, numbered from 0) in place of this
+  // batch's vertices from firstVertex and indices from firstIndex, when it
+  // has as many of each and draws with the same textures and clips there:
+  // a widget drawn again with its look changed and its shape not. False,
+  // with this batch untouched, when it does not fit.
+  bool replace(std::size_t firstVertex, std::size_t firstIndex, const SpriteBatch& part,
+               std::size_t vertexCount, std::size_t indexCount);
+
   const std::vector<UiVertex>& vertices() const { return m_vertices; }
   const std::vector<std::uint32_t>& indices() const { return m_indices; }
   const std::vector<UiDrawCommand>& commands() const { return m_commands; }

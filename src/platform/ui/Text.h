@@ -51,17 +51,17 @@ struct FieldTraits<FontSize> {
 class Text : public Component {
  public:
   const std::string& text() const { return m_text; }
-  void setText(std::string text) { m_text = std::move(text); }
+  void setText(std::string text) { setLook(m_text, std::move(text)); }
   int fontSize() const { return m_fontSize.value; }
-  void setFontSize(int size) { m_fontSize.value = size; }
+  void setFontSize(int size) { setLook(m_fontSize.value, size); }
   const glm::vec4& color() const { return m_color; }
-  void setColor(const glm::vec4& c) { m_color = c; }
+  void setColor(const glm::vec4& c) { setLook(m_color, c); }
   TextAlignment alignment() const { return m_alignment; }
-  void setAlignment(TextAlignment a) { m_alignment = a; }
+  void setAlignment(TextAlignment a) { setLook(m_alignment, a); }
   bool bold() const { return m_bold; }
-  void setBold(bool b) { m_bold = b; }
+  void setBold(bool b) { setLook(m_bold, b); }
   bool shadow() const { return m_shadow; }
-  void setShadow(bool s) { m_shadow = s; }
+  void setShadow(bool s) { setLook(m_shadow, s); }
   bool raycastTarget() const { return m_raycastTarget; }
 
   // The font size in screen pixels at a canvas scale (at least 1).

@@ -87,7 +87,9 @@ bool takesFocus(const Object* o) {
 UiSystem::UiSystem() : UiSystem(Settings{}) {}
 
 UiSystem::UiSystem(Settings settings)
-    : m_settings(std::move(settings)), m_batch(std::make_unique<SpriteBatch>()) {}
+    : m_settings(std::move(settings)),
+      m_batch(std::make_unique<SpriteBatch>()),
+      m_part(std::make_unique<SpriteBatch>()) {}
 
 UiSystem::~UiSystem() {
   if (SDL_GL_GetCurrentContext() != nullptr) {
@@ -124,7 +126,11 @@ void UiSystem::remove(RectTransform& rect) {
 
 void UiSystem::sceneUnloaded(World&) {
   m_rootsDirty = true;
+  m_nodesValid = false;
+  m_batchValid = false;
   m_nodes.clear();
+  m_buttons.clear();
+  m_painted.clear();
   m_pointerStates.clear();
   m_focus = nullptr;
 }
@@ -152,15 +158,28 @@ void UiSystem::refreshRoots(World& world) {
   });
 }
 
+bool UiSystem::layoutStale(World& world) const {
+  return !m_nodesValid || m_rootsDirty || world.watchedLayoutChanges() != m_layoutSeen ||
+         m_screen != m_nodesScreen;
+}
+
 void UiSystem::buildNodes(World& world) {
   refreshRoots(world);
+  if (!layoutStale(world)) return;
   m_nodes.clear();
+  m_buttons.clear();
   float s = canvasScale();
   for (const auto& r : m_roots)
     if (Object* o = r.get()) walk(*o, screenRect(), screenRect(), s);
+  m_layoutSeen = world.watchedLayoutChanges();
+  m_nodesScreen = m_screen;
+  m_nodesValid = true;
+  ++m_nodesGeneration;
 }
 
 void UiSystem::walk(Object& o, const UiRect& parentRect, const UiRect& clip, float scale) {
+  // Watched even while inactive: showing it is a change of the layout.
+  o.watch();
   if (!o.activeInHierarchy()) return;
   auto* rt = o.getComponentPtr<RectTransform>();
   UiRect rect = rt ? rt->layout(parentRect, scale) : parentRect;
@@ -170,6 +189,7 @@ void UiSystem::walk(Object& o, const UiRect& parentRect, const UiRect& clip, flo
   bool hittable = (on(image) && image->raycastTarget()) || (on(text) && text->raycastTarget()) ||
                   on(o.getComponentPtr<Button>()) || on(o.getComponentPtr<Slider>()) || on(scroll);
   m_nodes.push_back({&o, rect, clip, hittable});
+  if (auto* b = o.getComponentPtr<Button>()) m_buttons.push_back(b);
   UiRect childClip = on(scroll) ? clip.intersect(rect) : clip;
   for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.childPtr(i), rect, childClip, scale);
 }
@@ -194,9 +214,9 @@ void UiSystem::earlyUpdate(World& world) {
   buildNodes(world);
   routePointers(world);
   routeKeys(world);
+  buildNodes(world);
   float dt = world.time().unscaledDeltaTime;
-  for (const Node& n : m_nodes)
-    if (auto* b = n.object->getComponentPtr<Button>()) b->animate(dt);
+  for (Button* b : m_buttons) b->animate(dt);
 }
 
 void UiSystem::routePointers(World& world) {
@@ -442,27 +462,102 @@ void UiSystem::render(World& world) {
     };
     m_renderer = std::make_unique<UiRenderer>(resolve(m_settings.fontPath), resolve(m_settings.boldFontPath));
   }
-  refreshRoots(world);
-  m_batch->clear();
-  float s = canvasScale();
+  unsigned atlas = gl ? m_renderer->atlasTexture() : 0;
+  TextCache* text = gl ? &m_renderer->text() : nullptr;
   long long frame = world.time().frameCount;
-  UiPainter painter(*m_batch, gl ? m_renderer->atlasTexture() : 0, gl ? &m_renderer->text() : nullptr, s,
-                    frame);
-  m_paintFocus = focused().get();
+  Object* focus = focused().get();
   // Looked up once: the draw walk allocates nothing.
-  if (m_paintFocus != nullptr && !m_focusRing) m_focusRing = Sprite::findByName("focus_ring");
+  if (focus != nullptr && !m_focusRing) m_focusRing = Sprite::findByName("focus_ring");
+  buildNodes(world);
+  bool whole = !m_batchValid || m_batchGeneration != m_nodesGeneration || m_batchAtlas != atlas ||
+               m_batchText != text || m_batchFocus != focus;
+  if (!whole && world.watchedLookChanges() != m_lookSeen) whole = !repaintChanged(world, atlas, text, frame);
+  if (whole) {
+    m_batch->clear();
+    m_painted.clear();
+    m_pass = {};
+    UiPainter painter(*m_batch, atlas, text, canvasScale(), frame);
+    m_paintFocus = focus;
+    paintAll(world, painter);
+    m_paintFocus = nullptr;
+    m_batchValid = true;
+    m_batchGeneration = m_nodesGeneration;
+    m_batchAtlas = atlas;
+    m_batchText = text;
+    m_batchFocus = focus;
+    ++m_fullPaints;
+    // Only after a whole paint has every shown label said it is in use.
+    if (gl && frame - m_lastSweep >= 60) {
+      m_renderer->text().sweep(frame);
+      m_lastSweep = frame;
+    }
+  }
+  m_lookSeen = world.watchedLookChanges();
+  if (!gl) return;
+  m_renderer->draw(*m_batch, m_screen);
+}
+
+void UiSystem::paintAll(World& world, UiPainter& painter) {
+  float s = canvasScale();
   for (const auto& r : m_roots)
     if (Object* o = r.get())
       paint(world, *o, screenRect(), painter, s, glm::vec4(1.f), glm::vec2(0.f), 1.f, nullptr);
-  m_paintFocus = nullptr;
-  if (!gl) return;
-  m_renderer->draw(*m_batch, m_screen);
-  if (frame % 60 == 0) m_renderer->text().sweep(frame);
+}
+
+bool UiSystem::repaintChanged(World& world, unsigned atlas, TextCache* text, long long frame) {
+  float s = canvasScale();
+  for (std::size_t i = 0; i < m_painted.size();) {
+    if (!m_painted[i].object->takeLookChanged()) {
+      ++i;
+      continue;
+    }
+    const Painted old = m_painted[i];
+    m_part->clear();
+    UiPainter painter(*m_part, atlas, text, s, frame);
+    m_pass = {true, i, old.firstVertex, old.firstIndex, false};
+    m_paintFocus = m_batchFocus;
+    paint(world, *old.object, old.parentRect, painter, s, old.tint, old.offset, old.zoom,
+          old.clipped ? &old.clip : nullptr);
+    m_paintFocus = nullptr;
+    bool fits = !m_pass.mismatch && m_pass.at == old.end &&
+                m_batch->replace(old.firstVertex, old.firstIndex, *m_part, old.endVertex - old.firstVertex,
+                                 old.endIndex - old.firstIndex);
+    m_pass = {};
+    if (!fits) return false;
+    // Its children were painted with it.
+    i = old.end;
+  }
+  return true;
 }
 
 void UiSystem::paint(World& world, Object& o, const UiRect& parentRect, UiPainter& painter, float scale,
                      glm::vec4 tint, glm::vec2 offset, float zoom, const UiRect* clip) {
   if (!o.activeInHierarchy()) return;
+  o.takeLookChanged();  // painted now with what it holds
+  std::size_t me = 0;
+  if (m_pass.again) {
+    // The same objects in the same order, or the layout changed after all.
+    me = m_pass.at++;
+    if (m_pass.mismatch || me >= m_painted.size() || m_painted[me].object != &o) {
+      m_pass.mismatch = true;
+      return;
+    }
+  } else {
+    me = m_painted.size();
+    m_painted.emplace_back();
+  }
+  {
+    Painted& r = m_painted[me];
+    r.object = &o;
+    r.parentRect = parentRect;
+    r.tint = tint;
+    r.offset = offset;
+    r.zoom = zoom;
+    r.clipped = clip != nullptr;
+    if (clip) r.clip = *clip;
+    r.firstVertex = m_pass.baseVertex + std::uint32_t(painter.batch().vertices().size());
+    r.firstIndex = m_pass.baseIndex + std::uint32_t(painter.batch().indices().size());
+  }
   auto* rt = o.getComponentPtr<RectTransform>();
   UiRect rect = rt ? rt->layout(parentRect, scale) : parentRect;
   // Press feedback scales what is drawn, not the layout: hit tests stay put.
@@ -509,6 +604,10 @@ void UiSystem::paint(World& world, Object& o, const UiRect& parentRect, UiPainte
                    UiRect{drawn.x - pad, drawn.y - pad, drawn.width + 2.f * pad, drawn.height + 2.f * pad},
                    kFocusColour * glm::vec4(1.f, 1.f, 1.f, tint.a));
   }
+  Painted& r = m_painted[me];
+  r.endVertex = m_pass.baseVertex + std::uint32_t(painter.batch().vertices().size());
+  r.endIndex = m_pass.baseIndex + std::uint32_t(painter.batch().indices().size());
+  r.end = std::uint32_t(m_pass.again ? m_pass.at : m_painted.size());
 }
 
 }  // namespace engine

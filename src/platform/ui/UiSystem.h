@@ -22,7 +22,16 @@
 // the UI leaves the keys to the panel's owner. The driving actions are left
 // alone. Any pointer press clears the focus, and a focused widget that goes
 // inactive or away loses it. The focused widget draws a ring around it.
+//
+// Nothing is laid out or painted again in a frame in which nothing changed:
+// every object laid out is watched (Object::watch), so a change of its
+// activity, parent, children, components, RectTransform or scale lays the
+// UI out and paints it again, and a change of only its look (a colour, a
+// text, a fill, a slider's value, a button's press, a turn) paints again
+// just that object and its children, in place in the kept batch, as long as
+// its shape and textures stay the same.
 
+#include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
@@ -112,6 +121,8 @@ class UiSystem : public System {
   const SpriteBatch& lastBatch() const;
   // The label textures; null until the first frame drawn with GL.
   const TextCache* textCache() const;
+  // Whole paints of the UI so far: a frame in which nothing changed adds none.
+  long long fullPaints() const { return m_fullPaints; }
 
   // Registration by RectTransform in its enable and disable hooks.
   void add(RectTransform& rect);
@@ -155,6 +166,34 @@ class UiSystem : public System {
   bool withinReach(const Object& widget) const;
   void playGestures(World& world);
   bool startGesture(World& world, Object& widget, glm::vec2 delta, float seconds, std::string* why);
+  // What one object was painted with and where its part of the batch lies
+  // (its own graphics, then its children's, then the focus ring): enough to
+  // paint that part again alone.
+  struct Painted {
+    Object* object = nullptr;
+    UiRect parentRect;
+    glm::vec4 tint{1.f};
+    glm::vec2 offset{0.f};
+    float zoom = 1.f;
+    bool clipped = false;
+    UiRect clip;
+    std::uint32_t firstVertex = 0, endVertex = 0;
+    std::uint32_t firstIndex = 0, endIndex = 0;
+    std::uint32_t end = 0;  // one past the last record of its subtree
+  };
+  // Where paint() writes its records: appended (a whole paint) or over the
+  // records of the part painted again, from `at`, the batch counted from base.
+  struct PaintPass {
+    bool again = false;
+    std::size_t at = 0;
+    std::uint32_t baseVertex = 0, baseIndex = 0;
+    bool mismatch = false;
+  };
+
+  bool layoutStale(World& world) const;
+  void paintAll(World& world, UiPainter& painter);
+  // The changed objects painted again in place; false when one no longer fits.
+  bool repaintChanged(World& world, unsigned atlas, TextCache* text, long long frame);
   // offset and zoom map layout to drawn pixels (pressed buttons shrink).
   void paint(World& world, Object& o, const UiRect& parentRect, UiPainter& painter, float scale,
              glm::vec4 tint, glm::vec2 offset, float zoom, const UiRect* clip);
@@ -165,6 +204,22 @@ class UiSystem : public System {
   std::vector<Ref<Object>> m_roots;
   bool m_rootsDirty = true;
   std::vector<Node> m_nodes;
+  std::vector<Button*> m_buttons;  // the laid-out ones, animated each frame
+  // What the kept nodes and batch were made from; any difference makes them again.
+  bool m_nodesValid = false;
+  std::uint64_t m_layoutSeen = 0;
+  glm::ivec2 m_nodesScreen{0};
+  long long m_nodesGeneration = 0;  // counts rebuilds of m_nodes
+  bool m_batchValid = false;
+  long long m_batchGeneration = -1;
+  std::uint64_t m_lookSeen = 0;
+  unsigned m_batchAtlas = 0;
+  const TextCache* m_batchText = nullptr;
+  Object* m_batchFocus = nullptr;
+  long long m_lastSweep = 0;
+  std::vector<Painted> m_painted;
+  PaintPass m_pass;
+  long long m_fullPaints = 0;
   std::vector<PointerState> m_pointerStates;
   std::vector<Gesture> m_gestures;
   int m_nextGesturePointer = 1000;
@@ -172,6 +227,7 @@ class UiSystem : public System {
   Object* m_paintFocus = nullptr;  // m_focus while a frame is drawn
   std::shared_ptr<Sprite> m_focusRing;
   std::unique_ptr<SpriteBatch> m_batch;
+  std::unique_ptr<SpriteBatch> m_part;  // one object painted again, before it goes into m_batch
   std::unique_ptr<UiRenderer> m_renderer;
 };
 

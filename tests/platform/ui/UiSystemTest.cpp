@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +12,11 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SpriteBatch.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -293,6 +296,124 @@ TEST_F(UiSystemTest, ScrollViewDragsBetweenPagesWithoutClickingWhatItStartedOn) 
   ASSERT_TRUE(ui->drag(world, at("Canvas/Scroll/Content/Level1"), {-100.f, 0.f}, 0.2f, &why)) << why;
   world.simulate(1.f);
   EXPECT_EQ(scroll.horizontalNormalizedPosition(), 0.f);
+}
+
+// The batch kept between frames, after a change: what a whole paint of the
+// same UI gives (a screen-size change forces one), and painted again in
+// place only when nothing but a look changed.
+struct KeptBatch {
+  std::vector<engine::UiVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<engine::UiDrawCommand> commands;
+  explicit KeptBatch(const engine::SpriteBatch& b)
+      : vertices(b.vertices()), indices(b.indices()), commands(b.commands()) {}
+  bool operator==(const KeptBatch& o) const {
+    auto sameVertex = [](const engine::UiVertex& a, const engine::UiVertex& b) {
+      return a.position == b.position && a.uv == b.uv && a.colour == b.colour;
+    };
+    auto sameCommand = [](const engine::UiDrawCommand& a, const engine::UiDrawCommand& b) {
+      return a.texture == b.texture && a.clip == b.clip && a.firstIndex == b.firstIndex &&
+             a.indexCount == b.indexCount;
+    };
+    return std::equal(vertices.begin(), vertices.end(), o.vertices.begin(), o.vertices.end(), sameVertex) &&
+           indices == o.indices &&
+           std::equal(commands.begin(), commands.end(), o.commands.begin(), o.commands.end(), sameCommand);
+  }
+};
+
+TEST_F(UiSystemTest, AnUnchangedUiIsNotPaintedAgain) {
+  load("hud.json");
+  frame();
+  long long paints = ui->fullPaints();
+  KeptBatch before(ui->lastBatch());
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(ui->fullPaints(), paints);
+  EXPECT_TRUE(KeptBatch(ui->lastBatch()) == before);
+  // Setting what a widget already has is no change either.
+  at("Canvas/Gas").getComponentPtr<engine::Image>()->setColor(glm::vec4(1.f));
+  at("Canvas/Left").setLocalScale(glm::vec3(1.f));
+  frame();
+  EXPECT_EQ(ui->fullPaints(), paints);
+}
+
+// The HUD fixture in a world of its own, one for each change below.
+struct Hud {
+  engine::World world;
+  engine::UiSystem* ui = &world.addSystem(std::make_unique<engine::UiSystem>());
+  Hud() {
+    ui->setScreenSize(1920, 1080);
+    world.loadSceneNow(fixture("hud.json"));
+    frame();
+    frame();
+  }
+  void frame() { world.step(1.f / 60); }
+  engine::Object& at(const char* path) { return *world.findPath(path); }
+  engine::Image& image(const char* path) { return *at(path).getComponentPtr<engine::Image>(); }
+};
+
+TEST(UiKeptBatchTest, TheKeptBatchShowsEveryChangeAsAWholePaintWould) {
+  struct Case {
+    const char* name;
+    bool inPlace;  // only a look changed: no whole paint
+    std::function<void(Hud&)> change;
+  };
+  const Case cases[] = {
+      {"an image's colour", true,
+       [](Hud& h) {
+         h.image("Canvas/Gas").setColor({1, 0, 0, 1});
+       }},
+      {"a colour under a button", true,
+       [](Hud& h) {
+         h.image("Canvas/Back/Cover").setColor({0, 1, 0, 0.5f});
+       }},
+      {"a turn", true,
+       [](Hud& h) { h.at("Canvas/Left").setLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 0, 1))); }},
+      {"a slider's value", true,
+       [](Hud& h) { h.at("Canvas/Volume").getComponentPtr<engine::Slider>()->setValue(0.8f); }},
+      {"a button made interactable", true,
+       [](Hud& h) { h.at("Canvas/Dimmed").getComponentPtr<engine::Button>()->setInteractable(true); }},
+      {"a radial fill (more vertices)", false,
+       [](Hud& h) {
+         h.image("Canvas/Gas").setFillMethod(engine::FillMethod::Radial360);
+         h.image("Canvas/Gas").setFillAmount(0.9f);
+       }},
+      {"a size", false,
+       [](Hud& h) {
+         h.at("Canvas/Back").getComponentPtr<engine::RectTransform>()->setSizeDelta({700, 300});
+       }},
+      {"a scale", false,
+       [](Hud& h) {
+         h.at("Canvas/Back").setLocalScale({0.5f, 0.5f, 1.f});
+       }},
+      {"an object shown", false, [](Hud& h) { h.at("Canvas/Hidden").setActive(true); }},
+      {"an object hidden", false, [](Hud& h) { h.at("Canvas/Back/Cover").setActive(false); }},
+      {"an image switched off", false, [](Hud& h) { h.image("Canvas/Left").setEnabled(false); }},
+      {"a new child", false,
+       [](Hud& h) {
+         engine::Object& o = h.world.createObject("New", &h.at("Canvas/Back"));
+         o.addComponent<engine::RectTransform>()->setSizeDelta({50, 50});
+         o.addComponent<engine::Image>()->setColor({0, 0, 1, 1});
+       }},
+      {"a child moved to another parent", false,
+       [](Hud& h) { h.at("Canvas/Back/Cover").setParent(&h.at("Canvas/Gas"), false); }},
+      {"a child destroyed", false, [](Hud& h) { h.world.destroyImmediate(h.at("Canvas/Back/Ok")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hud h;
+    KeptBatch before(h.ui->lastBatch());
+    long long paints = h.ui->fullPaints();
+    c.change(h);
+    h.frame();
+    KeptBatch kept(h.ui->lastBatch());
+    EXPECT_FALSE(kept == before) << "the change shows";
+    EXPECT_EQ(h.ui->fullPaints() == paints, c.inPlace);
+    h.ui->setScreenSize(1921, 1080);
+    h.frame();
+    h.ui->setScreenSize(1920, 1080);
+    h.frame();
+    EXPECT_TRUE(kept == KeptBatch(h.ui->lastBatch())) << "what a whole paint gives";
+  }
 }
 
 }  // namespace
