@@ -29,6 +29,7 @@
 #include "platform/engine/SqliteStore.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/host/FileSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/DiagnosticLines.h"
 #include "platform/render/QualityPreset.h"
@@ -47,13 +48,6 @@ std::string commandHelp() {
   engine::World world;
   ScriptRunner runner(world);
   return runner.describeCommands();
-}
-
-std::filesystem::path executablePath(const char* argv0) {
-  std::error_code ec;
-  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) return p;
-  return std::filesystem::absolute(argv0 != nullptr ? argv0 : kProgram, ec);
 }
 
 void tellUser(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
@@ -117,7 +111,7 @@ int run(int argc, char** argv) {
   }
   std::unique_ptr<App> app;
   try {
-    app = std::make_unique<App>(std::move(cl), executablePath(argc > 0 ? argv[0] : nullptr));
+    app = std::make_unique<App>(std::move(cl), host::executablePath(argc > 0 ? argv[0] : nullptr));
     if (int status = app->start(); status != App::kExitOk) return status;
   } catch (const std::exception& e) {
     tellUser(std::string("stopped by an unexpected error: ") + e.what());
@@ -158,7 +152,7 @@ int App::start() {
   std::error_code ec;
   // --- the log first, so the file holds the whole run ---
   engine::log::setTerminalLevel(m_cl.verbose ? engine::log::Level::Debug : engine::log::Level::Warning);
-  m_folders = Folders::fromEnvironment();
+  m_folders = Folders::forThisPlatform();
   if (engine::log::openFile(m_folders.logFile()))
     engine::log::info(std::string(kProgram) + " " + std::string(engine::Application::version()) +
                       ", log file " + m_folders.logFile().string());

@@ -17,6 +17,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
 #include "platform/engine/StorePages.h"
+#include "platform/host/FileSystem.h"
 
 namespace engine {
 namespace {
@@ -35,6 +36,9 @@ constexpr int kBackstopCheckpointFrames = 8192;
 constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
 
 void (*g_afterRename)(const fs::path&) = nullptr;
+SqliteStore::Journal g_journal = host::filesSharedWithOtherProcesses()
+                                     ? SqliteStore::Journal::SharedWal
+                                     : SqliteStore::Journal::ExclusiveRollback;
 
 // Never destroyed: a store held in a function's static (the save store's) is made before this list
 // and so would be destroyed after it at exit, and its close still takes itself off the list.
@@ -310,6 +314,9 @@ bool SqliteStore::logCommits() { return g_logCommits; }
 
 void SqliteStore::setAfterRenameHook(void (*hook)(const fs::path&)) { g_afterRename = hook; }
 
+SqliteStore::Journal SqliteStore::journal() { return g_journal; }
+void SqliteStore::setJournal(Journal journal) { g_journal = journal; }
+
 SqliteStore::SqliteStore(Schema schema, Reader read, Carrier carry, Salvager salvage)
     : m_schema(std::move(schema)),
       m_read(std::move(read)),
@@ -392,12 +399,18 @@ SqliteStore::Attempt SqliteStore::attempt(bool writable, bool immutable) {
   if (!missing && found != expected) return foreign();
 
   if (writable) {
+    const bool wal = g_journal == Journal::SharedWal;
     std::string mode;
-    rc = runSql(db, "PRAGMA journal_mode=WAL", &mode, &message);
+    // Exclusive: the locks taken from here on (the write lock at the first write) are held until close.
+    if (!wal) rc = runSql(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, &message);
+    if (rc == SQLITE_OK)
+      rc = runSql(db, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=TRUNCATE", &mode, &message);
     if (rc != SQLITE_OK) return fail(rc, "cannot be written");
-    if (mode != "wal")
-      log::warning(line(logPath(m_file) + " runs in journal mode " + logText(mode) + " in place of WAL"));
-    rc = runSql(db, "PRAGMA synchronous=NORMAL", nullptr, &message);
+    if (const char* wanted = wal ? "wal" : "truncate"; mode != wanted)
+      log::warning(
+          line(logPath(m_file) + " runs in journal mode " + logText(mode) + " in place of " + wanted));
+    // A rollback journal is only safe with a sync at each commit; the log is with one at each checkpoint.
+    rc = runSql(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr, &message);
     if (rc != SQLITE_OK) return fail(rc, "cannot be written");
     sqlite3_wal_autocheckpoint(db, kBackstopCheckpointFrames);
     if (missing) {
@@ -651,9 +664,11 @@ void SqliteStore::setForeignCompanionsAside() {
   const std::uint32_t pageSize = storePageSize(m_file);
   if (pageSize == 0) return;  // no store, or no database at all: its companions are judged with it
   // A running copy of the game holds the store's lock bytes and its index's: what is beside the store
-  // then is that copy's own.
+  // then is that copy's own. Where files are not shared (the browser) there is no other copy to ask.
   const fs::path index = withSuffix(m_file, "-shm");
-  if (lockedByAnother(m_file, 0x40000000, 512) || (present(index) && lockedByAnother(index, 120, 16))) return;
+  if (g_journal == Journal::SharedWal &&
+      (lockedByAnother(m_file, 0x40000000, 512) || (present(index) && lockedByAnother(index, 120, 16))))
+    return;
   for (const char* suffix : {"-journal", "-wal"}) {
     const fs::path companion = withSuffix(m_file, suffix);
     if (!present(companion) || sizeOf(companion) == 0) continue;

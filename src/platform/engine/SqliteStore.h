@@ -30,9 +30,10 @@
 //   longer than SQLite can open is said so, as unavailable, before SQLite is asked.
 //
 // The file is opened by its plain path (never taken as a URI, whatever the folder is called). Writes
-// are committed before commit() returns (WAL, synchronous=NORMAL). SQLite's automatic checkpoint is
-// held back during play: checkpointAll() at each scene load folds the logs into the files, so a write
-// in play only appends to the log; a backstop checkpoint still runs if a log grows very large.
+// are committed before commit() returns. The journal follows the file system (Journal below): on the
+// desktop WAL (synchronous=NORMAL), where SQLite's automatic checkpoint is held back during play:
+// checkpointAll() at each scene load folds the logs into the files, so a write in play only appends to
+// the log; a backstop checkpoint still runs if a log grows very large.
 //
 // Main thread only; one connection per file per process.
 
@@ -104,6 +105,18 @@ class SqliteStore {
   // committed ..."): off unless asked for (--log-commits), as a test that kills the game reads them.
   static void setLogCommits(bool on);
   static bool logCommits();
+
+  // How the files are journaled, from what the file system can do (host::filesSharedWithOtherProcesses):
+  // - SharedWal (the desktop): WAL, its -shm index shared with any other copy of the game that opens the
+  //   store, which POSIX locks keep apart.
+  // - ExclusiveRollback (the browser, whose file system has no shared memory and no other process): a
+  //   rollback journal truncated after each commit (journal_mode=TRUNCATE, synchronous=FULL), the file
+  //   held by its one connection (locking_mode=EXCLUSIVE). No -wal or -shm is made, and an emptied
+  //   journal is all that stays beside the store between writes; checkpoints have nothing to do.
+  enum class Journal { SharedWal, ExclusiveRollback };
+  static Journal journal();
+  // Tests: the journal of the stores opened from now on.
+  static void setJournal(Journal journal);
 
   // Tests only: called after each rename while a file is moved aside (lets a test stop the process
   // between two renames, as a kill would).

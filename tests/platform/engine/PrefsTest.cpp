@@ -154,6 +154,61 @@ TEST_F(PrefsTest, ValuesSurviveCloseAndReopenExactly) {
   EXPECT_EQ(Prefs::getInt("Overwritten"), 2);
 }
 
+// The browser's journal (no shared memory there), tried on the desktop's files.
+class PrefsRollbackJournalTest : public PrefsTest {
+ protected:
+  void SetUp() override {
+    PrefsTest::SetUp();
+    engine::SqliteStore::setJournal(engine::SqliteStore::Journal::ExclusiveRollback);
+  }
+  void TearDown() override {
+    PrefsTest::TearDown();
+    engine::SqliteStore::setJournal(m_was);
+  }
+  engine::SqliteStore::Journal m_was = engine::SqliteStore::journal();
+};
+
+TEST_F(PrefsRollbackJournalTest, ValuesSurviveReopenWithNoLogOrIndexAndTheEmptiedJournalIsTheStoresOwn) {
+  ASSERT_TRUE(Prefs::open(m_dir));
+  Prefs::setInt("Life", 3);
+  Prefs::setFloat("AudioListenerValue", 0.25f);
+  Prefs::setInt("Life", 4);
+  EXPECT_FALSE(fs::exists(file().string() + "-wal"));
+  EXPECT_FALSE(fs::exists(file().string() + "-shm"));
+  // What a tab closed in play leaves: no journal, or an empty one the next start passes over.
+  const fs::path journal = file().string() + "-journal";
+  EXPECT_EQ(fs::exists(journal) ? fs::file_size(journal) : 0u, 0u);
+  Prefs::checkpoint();  // nothing to fold, and no error for it
+  // Opened again with no line: the journal left beside the store is not taken for another file's.
+  reopen();
+  reopen();
+  EXPECT_EQ(Prefs::getInt("Life"), 4);
+  EXPECT_EQ(Prefs::getFloat("AudioListenerValue"), 0.25f);
+  Prefs::close();
+  EXPECT_EQ(readBytes(file())[18], 1) << "a rollback-journal file (2 would be WAL)";
+  EXPECT_TRUE(filesStartingWith("prefs.sqlite3.").empty());
+}
+
+TEST_F(PrefsRollbackJournalTest, ADamagedStoreIsStillMovedAsideWithItsJournalAndANewOneTakesWrites) {
+  ASSERT_TRUE(Prefs::open(m_dir));
+  for (int i = 0; i < 400; ++i) Prefs::setInt("Key" + std::to_string(i), i);
+  Prefs::close();
+  std::string bytes = readBytes(file());
+  ASSERT_GT(bytes.size(), 8192u);
+  for (std::size_t i = 4096 + 8; i < 4096 + 600; ++i) bytes[i] = '\xff';
+  writeBytes(file(), bytes);
+  {
+    engine::log::Capture cap;
+    ASSERT_TRUE(Prefs::open(m_dir));
+    EXPECT_EQ(cap.count("failed its integrity check"), 1u) << cap.lines().front();
+  }
+  ASSERT_EQ(asideFiles().size(), fs::exists(file().string() + "-journal") ? 2u : 1u);
+  EXPECT_GT(Prefs::getInt("Key399"), 0) << "rows past the damage are carried";
+  Prefs::setInt("Life", 2);
+  reopen();
+  EXPECT_EQ(Prefs::getInt("Life"), 2);
+}
+
 TEST_F(PrefsTest, AbsentKeysAndKeysOfTheOtherKindReadTheDefault) {
   // The same rules hold for the memory-only store and, after a reopen, for the file.
   for (bool onFile : {false, true}) {
