@@ -15,6 +15,25 @@ std::filesystem::path Folders::xdg(const char* variable, std::string_view underH
   return std::filesystem::current_path() / ("busgame-" + std::string(kind));
 }
 
+Folders Folders::forThisPlatform() {
+#ifdef __EMSCRIPTEN__
+  return browser();
+#else
+  return fromEnvironment();
+#endif
+}
+
+Folders Folders::browser() {
+  // The saves sit at the top of the kept mount (where the page looks for them).
+  const std::filesystem::path kept(kBrowserKept), temporary(kBrowserTemporary);
+  Folders f;
+  f.data = kept / "busgame";
+  f.config = kept / "config" / "busgame";
+  f.cache = temporary / "cache" / "busgame";
+  f.state = temporary / "state" / "busgame";
+  return f;
+}
+
 Folders Folders::fromEnvironment() {
   Folders f;
   f.data = xdg("XDG_DATA_HOME", ".local/share", "data");

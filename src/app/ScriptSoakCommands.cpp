@@ -5,7 +5,6 @@
 #include <any>
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
+#include "platform/host/Memory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
@@ -164,13 +164,7 @@ Step monkey(Call& call) {
   return Step::Wait;
 }
 
-// The process's resident memory in KiB (VmRSS), or -1 where /proc is not there to tell.
-long residentKib() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
+long residentKib() { return host::residentMemoryKib(); }
 
 long g_markKib = -1;
 

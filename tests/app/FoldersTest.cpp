@@ -63,4 +63,19 @@ TEST(FoldersTest, FollowTheXdgRules) {
   EXPECT_EQ(f.data, "/home/p/.local/share/busgame");
 }
 
+TEST(FoldersTest, TheBrowsersKeepSavesAndSettingsOnTheKeptMountAndTheRestInMemory) {
+  EnvVar data("XDG_DATA_HOME", "/x/data");  // not read there
+  const app::Folders f = app::Folders::browser();
+  const std::filesystem::path kept = app::Folders::kBrowserKept, temporary = app::Folders::kBrowserTemporary;
+  auto under = [](const std::filesystem::path& folder, const std::filesystem::path& mount) {
+    return folder.string().starts_with(mount.string() + "/");
+  };
+  EXPECT_TRUE(under(f.data, kept)) << f.data;
+  EXPECT_TRUE(under(f.config, kept)) << f.config;
+  EXPECT_TRUE(under(f.cache, temporary)) << f.cache;
+  EXPECT_TRUE(under(f.state, temporary)) << f.state;
+  // The data folder's old cache (<data>/cache) is removed at start: no other folder may be it.
+  for (const auto& other : {f.config, f.cache, f.state}) EXPECT_NE(other, f.data / "cache");
+}
+
 }  // namespace

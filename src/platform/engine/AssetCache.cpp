@@ -1,7 +1,5 @@
 #include "platform/engine/AssetCache.h"
 
-#include <elf.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +8,7 @@
 #include <mutex>
 
 #include "platform/engine/Log.h"
+#include "platform/host/BuildIdentity.h"
 
 namespace engine {
 
@@ -25,28 +24,6 @@ struct State {
 State& state() {
   static State s;
   return s;
-}
-
-int findBuildId(dl_phdr_info* info, std::size_t, void* out) {
-  // The first entry is the program itself.
-  auto* key = static_cast<std::uint64_t*>(out);
-  for (int i = 0; i < info->dlpi_phnum; ++i) {
-    const auto& h = info->dlpi_phdr[i];
-    if (h.p_type != PT_NOTE) continue;
-    const char* p = reinterpret_cast<const char*>(info->dlpi_addr + h.p_vaddr);
-    const char* end = p + h.p_memsz;
-    while (p + sizeof(ElfW(Nhdr)) <= end) {
-      const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(p);
-      const char* name = p + sizeof(ElfW(Nhdr));
-      const char* desc = name + ((note->n_namesz + 3) & ~3u);
-      if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0) {
-        *key = AssetCache::hash(std::string_view(desc, note->n_descsz));
-        return 1;
-      }
-      p = desc + ((note->n_descsz + 3) & ~3u);
-    }
-  }
-  return 1;
 }
 
 void put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
@@ -85,9 +62,8 @@ const std::filesystem::path& AssetCache::folder() {
 
 std::uint64_t AssetCache::programKey() {
   static const std::uint64_t key = [] {
-    std::uint64_t k = 0;
-    dl_iterate_phdr(findBuildId, &k);
-    return k;
+    const std::string& identity = host::buildIdentity();
+    return identity.empty() ? std::uint64_t(0) : hash(identity);
   }();
   return key;
 }

@@ -3,8 +3,9 @@
 // textures) kept in the data folder, so a start does not make it again:
 // one file per item, <folder>/<kind>.bin, holding the key it was made
 // under. The key is a hash of the generator's inputs: the program that
-// holds the generators (its GNU build id, so any new build makes everything
-// once more) and what the caller adds (names, sizes). A file that is
+// holds the generators (host::buildIdentity: the GNU build id on the
+// desktop, so any new build makes everything once more) and what the caller
+// adds (names, sizes). A file that is
 // missing, damaged or of another key reads as nothing and is made and
 // written again; a cache that cannot be written only costs the next start
 // the time to make it.
@@ -26,7 +27,7 @@ class AssetCache {
   static const std::filesystem::path& folder();
   static bool enabled() { return !folder().empty(); }
 
-  // The program's part of every key; 0 when it has no build id (the cache is then off).
+  // The program's part of every key; 0 when the build has no identity (the cache is then off).
   static std::uint64_t programKey();
   // FNV-1a, to fold the caller's inputs into a key.
   static std::uint64_t hash(std::string_view bytes, std::uint64_t seed = 14695981039346656037ull);

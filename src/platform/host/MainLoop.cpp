@@ -51,9 +51,8 @@ void browserFrame(void*) {
 }  // namespace
 
 int endRun(int status) {
-  // clang-format off
-  EM_ASM({ if (typeof Module["onGameExit"] === "function") Module["onGameExit"]($0); }, status);
-  // clang-format on
+  // Also where the loop is still running (it simulates an infinite loop,
+  // which keeps the runtime alive): the status reaches Module.onExit.
   emscripten_force_exit(status);
   return status;
 }

@@ -13,9 +13,8 @@
 // sleeps. A hidden tab gets no frames, and the first frame after it shows
 // calls resumed() first, so game time does not jump over the hidden time.
 // runMainLoop never returns there: its caller's stack is gone, and no code
-// after it runs. When a frame says Done the frames are destroyed, the page's
-// `Module.onGameExit(status)` is called when the page defines it, and the
-// runtime exits with that status (`Module.onExit` sees it too).
+// after it runs. When a frame says Done the frames are destroyed and the
+// runtime exits with that status, which the page reads in `Module.onExit`.
 
 #include <memory>
 
@@ -49,8 +48,8 @@ class Frames {
 int runMainLoop(std::unique_ptr<Frames> frames);
 
 // The end of a run that stops before or without the loop (bad command line,
-// --help): desktop, gives `status` back for main to return; browser, tells
-// the page (Module.onGameExit) and exits the runtime.
+// --help): desktop, gives `status` back for main to return; browser, exits
+// the runtime with it (the page's Module.onExit).
 int endRun(int status);
 
 }  // namespace host
