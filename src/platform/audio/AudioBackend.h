@@ -1,5 +1,5 @@
 #pragma once
-// Where sounds go: the mixer with a real device, or the silent backend that
+// Where sounds go: SDL's audio device (SdlAudioBackend), or the silent backend that
 // keeps the same play state without one. Voices are ids handed out by
 // play(); an id stays dead once its sound has ended, even when the backend
 // reuses the channel behind it.

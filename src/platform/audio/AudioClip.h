@@ -17,8 +17,8 @@ class AudioClip {
   static std::shared_ptr<AudioClip> findByName(const std::string& name);
   static std::vector<std::string> names();
 
-  // Kept as the 16-bit samples the mixer plays (half the memory of the
-  // synthesiser's floats); `samples` beyond -1..1 are clipped.
+  // Kept as 16-bit samples (half the memory of the synthesiser's floats);
+  // `samples` beyond -1..1 are clipped.
   AudioClip(std::string name, int sampleRate, const std::vector<float>& samples);
 
   const std::string& name() const { return m_name; }
@@ -26,7 +26,8 @@ class AudioClip {
   // The samples in -1..1, made from the stored ones.
   std::vector<float> samples() const;
   float seconds() const { return m_sampleRate > 0 ? float(m_pcm.size()) / float(m_sampleRate) : 0.f; }
-  // The clip as a 16-bit PCM WAV file in memory, for the mixer.
+  // The clip as a 16-bit PCM WAV file in memory, which the audio backend
+  // converts to its device's format once.
   std::vector<std::uint8_t> wav() const;
 
  private:

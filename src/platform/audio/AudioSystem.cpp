@@ -5,7 +5,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
-#include "platform/audio/MixerAudioBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -18,7 +18,7 @@ AudioSystem::AudioSystem(bool silent) {
       driver != nullptr && (std::string_view(driver) == "dummy" || std::string_view(driver) == "disk");
   if (!silent && !noDevice) {
     std::string error;
-    m_backend = MixerAudioBackend::open(error);
+    m_backend = SdlAudioBackend::open(error);
     if (!m_backend) log::warning("audio: no sound device (" + error + "); the game plays silently");
   }
   m_silent = !m_backend;

@@ -1,5 +1,5 @@
 #pragma once
-// The game's audio: a mixer backend when a device opens, otherwise a silent
+// The game's audio: SDL's audio device when one opens, otherwise a silent
 // one that keeps the same state (what plays, for how long, at what volume)
 // so headless runs and tests behave as a real run would. Every sound started
 // is written to the play log with its clip and the path of its source, for
