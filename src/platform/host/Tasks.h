@@ -16,6 +16,7 @@
 // replaced by a newer one); a threads task is waited for by its Task, as a
 // std::async future is.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <future>
