@@ -191,8 +191,13 @@
   // Another tab asks for the saves: the last of what this tab holds is synced before it lets go.
   function onRelease() {
     if (!saves.owner) return;
-    if (game()) Module['_busgame_saves_release']();
-    else saves.handOver();  // the game has not started here: nothing of its own to sync
+    if (game()) {
+      Module['_busgame_saves_release']();
+    } else if (saves.exited && !saves.exitSynced) {
+      setTimeout(onRelease, 10);  // the ended game's last sync first
+    } else {
+      saves.handOver();  // nothing of this tab's own is left to sync
+    }
   }
 
   // Told by the game once its last sync has ended.

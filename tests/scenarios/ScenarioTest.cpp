@@ -40,14 +40,10 @@ bool takesScreenshot(const std::string& script) {
   return false;
 }
 
-class Scenario : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(Scenario, MeetsEveryExpectation) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("busgame-scenario-" + GetParam() + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::string script = std::string(BUSGAME_TEST_DIR) + "/scenarios/" + GetParam() + ".script";
+// Runs tests/scenarios/<name>.script in the headless game on the data folder inside `dir`; a failure
+// message (its standard error) when it does not meet every expectation, else empty.
+std::string runScript(const std::filesystem::path& dir, const std::string& name) {
+  std::string script = std::string(BUSGAME_TEST_DIR) + "/scenarios/" + name + ".script";
   std::string log = (dir / "stderr.txt").string();
   // The GL driver leaks a few bytes at exit from a library loaded at run time,
   // which leak checks cannot attribute; the game itself is checked in-process.
@@ -59,7 +55,32 @@ TEST_P(Scenario, MeetsEveryExpectation) {
   std::ifstream in(log);
   std::stringstream err;
   err << in.rdbuf();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.str();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  return name + ": " + (err.str().empty() ? std::string("failed with no message") : err.str());
+}
+
+std::filesystem::path freshFolder(const std::string& label) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("busgame-scenario-" + label + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+class Scenario : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Scenario, MeetsEveryExpectation) {
+  const auto dir = freshFolder(GetParam());
+  EXPECT_EQ(runScript(dir, GetParam()), "");
+  std::filesystem::remove_all(dir);
+}
+
+// Two visits on one data folder, as a reload of the browser build makes them (tests/web runs the same
+// pair there): what the first did through the screens is there at the second.
+TEST(ScenarioVisits, TheProgressOfOneVisitIsThereAtTheNext) {
+  const auto dir = freshFolder("visits");
+  ASSERT_EQ(runScript(dir, "saves/first_visit"), "");
+  EXPECT_EQ(runScript(dir, "saves/next_visit"), "");
   std::filesystem::remove_all(dir);
 }
 
