@@ -16,7 +16,7 @@
 // have lasted; owner, available, syncs and lastSyncMs tell the rest.
 (function () {
   'use strict';
-  const kFolder = '/persist';
+  const kFolder = '/persist';  // app::Folders::kBrowserKept: the game's data and config folders are in it
   const kName = 'busgame-saves';  // the lock and the channel; the page's origin keeps games apart
   const kReleaseWaitMs = 5000;    // a tab that does not answer in this time is taken over all the same
   const kAskWaitMs = 300;         // the channel handshake: no owner answering in this time, and there is none
@@ -340,8 +340,6 @@
   Module['preRun'] = [].concat(Module['preRun'] || []);
   Module['preRun'].push(function () {
     addRunDependency('busgame-saves');
-    // The game keeps its saves under $XDG_DATA_HOME (app::Folders): here, on the mount.
-    if (typeof ENV !== 'undefined' && !ENV['XDG_DATA_HOME']) ENV['XDG_DATA_HOME'] = kFolder;
     FS.mkdir(kFolder);
     FS.mount(IDBFS, {}, kFolder);
     takeOwnership()
