@@ -6,6 +6,7 @@
 
 #include "platform/ads/FillPolicy.h"
 #include "platform/ads/LocalAdSettings.h"
+#include "platform/engine/NumberText.h"
 #include "state/Ranges.h"
 
 namespace app {
@@ -135,7 +136,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     } else if (arg == "--ad-load-seconds") {
       std::string v = value();
       double s = 0.0;
-      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+      auto [end, ec] = engine::fromChars(v.data(), v.data() + v.size(), s);
       if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(s) || s < 0.0 ||
           s > ads::LocalAdSettings::kMaxSeconds)
         throw UsageError("--ad-load-seconds expects seconds 0.." +

@@ -7,6 +7,7 @@
 
 #include "app/ScriptCommands.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/NumberText.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
@@ -33,7 +34,7 @@ bool parseInt(const std::string& s, int& out) {
 
 bool parseNumber(const std::string& s, float& out) {
   const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
+  auto [p, ec] = engine::fromChars(s.data(), end, out);
   return !s.empty() && ec == std::errc() && p == end && std::isfinite(out);
 }
 

@@ -4,13 +4,15 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/engine/NumberText.h"
+
 namespace ads {
 
 std::optional<FillPolicy> FillPolicy::parse(std::string_view text, std::string* error) {
   if (text == "always") return always();
   if (text == "never") return never();
   double v = 0.0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto [end, ec] = engine::fromChars(text.data(), text.data() + text.size(), v);
   if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(v) && v >= 0.0 && v <= 1.0)
     return rate(v);
   if (error) *error = "expected always, never or a fill rate 0..1, found '" + std::string(text) + "'";

@@ -10,9 +10,22 @@
 // The Scheduler owns the coroutine frame; it resumes routines after the
 // per-frame steps and destroys them when their owner goes away.
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+// libc++ 14 (the browser build's) has the coroutine types only in their
+// experimental namespace; the compiler takes either.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace engine {
+namespace coro = std;
+}
+#else
+#include <experimental/coroutine>
+namespace engine {
+namespace coro = std::experimental;
+}
+#endif
 
 namespace engine {
 
@@ -31,23 +44,23 @@ class Routine {
     float seconds = 0.f;
     std::exception_ptr error;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 
-    std::suspend_always await_transform(WaitFrame) {
+    coro::suspend_always await_transform(WaitFrame) {
       wait = Wait::Frame;
       return {};
     }
-    std::suspend_always await_transform(WaitSeconds w) {
+    coro::suspend_always await_transform(WaitSeconds w) {
       wait = Wait::Seconds;
       seconds = w.seconds;
       return {};
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : m_handle(h) {}
