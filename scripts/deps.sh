@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game needs to build, run and test, when
 # any is missing. Sourced by play.sh and test.sh; safe to run again.
+#   scripts/deps.sh        the desktop build
+#   scripts/deps.sh web    the browser build too (scripts/web.sh)
 set -euo pipefail
 
 BUSGAME_PACKAGES=(
@@ -14,6 +16,19 @@ BUSGAME_PACKAGES=(
   clang libclang-rt-14-dev
   ccache
 )
+# The browser build: Debian's emscripten (with its clang, lld and binaryen),
+# apt's source tools for the libraries' source packages (and tclsh, which
+# SQLite's amalgamation is made with), and chromium with node for the browser
+# tests (playwright-core comes from npm into the web cache).
+BUSGAME_WEB_PACKAGES=(
+  emscripten dpkg-dev tcl debian-archive-keyring
+  chromium nodejs
+)
+if [ "${1:-}" = "web" ]; then
+  BUSGAME_PACKAGES+=("${BUSGAME_WEB_PACKAGES[@]}")
+  # npm ships with some builds of node; Debian's own comes as a package.
+  if ! command -v npm >/dev/null; then BUSGAME_PACKAGES+=(npm); fi
+fi
 
 missing=()
 for p in "${BUSGAME_PACKAGES[@]}"; do
