@@ -19,8 +19,9 @@ string(REPLACE "Name=" "" BUSGAME_WEB_TITLE "${BUSGAME_WEB_TITLE}")
 file(GLOB_RECURSE BUSGAME_WEB_PACKED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*
      ${CMAKE_SOURCE_DIR}/tests/scenarios/*.script ${CMAKE_SOURCE_DIR}/tests/scenarios/*.txt)
 set_target_properties(busgame PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${BUSGAME_SITE}
-                                         LINK_DEPENDS "${BUSGAME_WEB_PACKED};${BUSGAME_FONT_FILES}")
-target_link_options(busgame PRIVATE ${BUSGAME_WEB_LINK_FLAGS}
+                                         LINK_DEPENDS "${BUSGAME_WEB_PACKED};${BUSGAME_FONT_FILES};${CMAKE_SOURCE_DIR}/web/saves.js")
+# web/saves.js runs before main(): the saves' folder on IndexedDB, owned by one tab.
+target_link_options(busgame PRIVATE ${BUSGAME_WEB_LINK_FLAGS} "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/saves.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/tests/scenarios"
   "SHELL:--exclude-file *.cpp")
