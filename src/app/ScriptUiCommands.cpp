@@ -1,8 +1,12 @@
 // The UI commands of the scenario scripts: buttons, gestures on on-screen
 // controls, texts.
 
+#include <cstdio>
+#include <optional>
+
 #include "app/ScriptCommands.h"
 #include "app/ScriptRunner.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Button.h"
@@ -65,6 +69,21 @@ Step drag(Call& call) {
   });
 }
 
+// Where a finger on the widget lands, as fractions of the screen from its top
+// left, so a test driving the game from outside (the browser tests) can touch
+// it at any screen size.
+Step logCentre(Call& call) {
+  engine::UiSystem& ui = uiSystem(call);
+  std::string why;
+  const std::optional<glm::vec2> at = ui.tapPoint(call.world(), call.object(0), &why);
+  if (!at) call.fail(why);
+  const glm::vec2 screen = glm::vec2(ui.screenSize());
+  char line[64];
+  std::snprintf(line, sizeof line, " at %.4f %.4f", double(at->x / screen.x), double(at->y / screen.y));
+  engine::log::info("centre of " + call.word(0) + line);
+  return Step::Done;
+}
+
 Step expectText(Call& call) {
   auto* t = call.object(0).getComponentPtr<engine::Text>();
   if (t == nullptr) call.fail("'" + call.word(0) + "' has no Text");
@@ -89,6 +108,10 @@ void addUiCommands(ScriptRunner& r) {
                         "touch the centre, move DX, DY reference pixels (y up) over SECONDS, let go",
                         drag,
                         [](const Call& c) { c.requireNonNegative(3); }});
+  r.addCommand("log-centre",
+               {{word("PATH")},
+                "log where a tap on the widget lands, as fractions of the screen from its top left",
+                logCentre});
   r.addCommand("expect-text",
                {{word("PATH"), Runner::rest("TEXT")}, "the object's Text reads TEXT", expectText});
 }

@@ -407,10 +407,10 @@ void UiSystem::playGestures(World& world) {
   }
 }
 
-bool UiSystem::startGesture(World& world, Object& widget, glm::vec2 delta, float seconds, std::string* why) {
-  auto refuse = [&](const std::string& reason) {
+std::optional<glm::vec2> UiSystem::tapPoint(World& world, Object& widget, std::string* why) {
+  auto refuse = [&](const std::string& reason) -> std::optional<glm::vec2> {
     if (why != nullptr) *why = "'" + widget.path() + "' " + reason;
-    return false;
+    return std::nullopt;
   };
   if (!widget.activeInHierarchy()) return refuse("is not active");
   if (widget.getComponentPtr<RectTransform>() == nullptr) return refuse("has no RectTransform");
@@ -430,6 +430,13 @@ bool UiSystem::startGesture(World& world, Object& widget, glm::vec2 delta, float
   if (!ok) {
     return refuse(hit ? "is covered by '" + hit->object->path() + "'" : "takes no pointers at its centre");
   }
+  return centre;
+}
+
+bool UiSystem::startGesture(World& world, Object& widget, glm::vec2 delta, float seconds, std::string* why) {
+  const std::optional<glm::vec2> at = tapPoint(world, widget, why);
+  if (!at) return false;
+  const glm::vec2 centre = *at;
   float s = canvasScale();
   Gesture g;
   g.pointerId = m_nextGesturePointer++;

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ class UiSystem : public System {
   // They refuse (false, with the reason in `why`) a widget that is inactive,
   // off screen or covered by another one at its centre.
   bool tap(World& world, Object& widget, std::string* why = nullptr);
+  // Where those put their finger (screen pixels, y down), or nothing, with the reason, when they would
+  // refuse.
+  std::optional<glm::vec2> tapPoint(World& world, Object& widget, std::string* why = nullptr);
   bool hold(World& world, Object& widget, float seconds, std::string* why = nullptr);
   bool drag(World& world, Object& widget, glm::vec2 delta, float seconds, std::string* why = nullptr);
   bool gesturesPending() const { return !m_gestures.empty(); }
