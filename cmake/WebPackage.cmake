@@ -15,15 +15,17 @@ string(REPLACE "Name=" "" BUSGAME_WEB_TITLE "${BUSGAME_WEB_TITLE}")
 
 # What the game reads at run time, packed into busgame.data: the assets (the
 # fonts among them, copied in by busgame_fonts), and the scenario scripts
-# (?script=tests/scenarios/NAME.script).
+# (?script=tests/scenarios/NAME.script) with the runner's own fixtures.
 file(GLOB_RECURSE BUSGAME_WEB_PACKED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*
-     ${CMAKE_SOURCE_DIR}/tests/scenarios/*.script ${CMAKE_SOURCE_DIR}/tests/scenarios/*.txt)
+     ${CMAKE_SOURCE_DIR}/tests/scenarios/*.script ${CMAKE_SOURCE_DIR}/tests/scenarios/*.txt
+     ${CMAKE_SOURCE_DIR}/tests/fixtures/scripts/*.script)
 set_target_properties(busgame PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${BUSGAME_SITE}
                                          LINK_DEPENDS "${BUSGAME_WEB_PACKED};${BUSGAME_FONT_FILES};${CMAKE_SOURCE_DIR}/web/saves.js")
 # web/saves.js runs before main(): the saves' folder on IndexedDB, owned by one tab.
 target_link_options(busgame PRIVATE ${BUSGAME_WEB_LINK_FLAGS} "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/saves.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/tests/scenarios"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/fixtures/scripts@/tests/fixtures/scripts"
   "SHELL:--exclude-file *.cpp")
 
 # The icons: the desktop's icon program, built for node with the host's file

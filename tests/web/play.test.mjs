@@ -1,0 +1,97 @@
+// The game itself in the browser: the scenario scripts the desktop runs, a
+// fresh install played by taps on the canvas, and progress kept over a reload.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { exitStatus, firstFrame, launch, phone, phoneContext, startServer, tail, watch } from './harness.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+async function open(query = '') {
+  const context = await browser.newContext(phoneContext);
+  const page = await context.newPage();
+  const log = watch(page);
+  await page.goto(`${server.url}${query}`);
+  return { context, page, log };
+}
+
+// The script's run to its end: its exit status, and the page's log.
+async function runScript(name, extra = '') {
+  const { context, page, log } = await open(`?script=${name}&verbose${extra}`);
+  const status = await exitStatus(page, 240000);
+  // The run's last writes reach storage before the page goes.
+  await page.waitForFunction(() => !Module.busgameSaves || Module.busgameSaves.settled(), null, { timeout: 20000 });
+  return { context, page, log, status };
+}
+
+describe('scenario scripts in the browser build', () => {
+  for (const name of ['new_player_path.script', 'park_level_one.script']) {
+    test(name, async () => {
+      const { context, log, status } = await runScript(`tests/scenarios/${name}`);
+      assert.equal(status, '0', tail(log));
+      await context.close();
+    });
+  }
+
+  test('a failing expectation is reported as exit status 1', async () => {
+    const { context, log, status } = await runScript('tests/fixtures/scripts/failing.script');
+    assert.equal(status, '1', tail(log));
+    assert.ok(log.lines.some((l) => /failing\.script.*4|line 4/.test(l)), tail(log));
+    await context.close();
+  });
+});
+
+// Where each button of the first-start path lies on this screen, from the
+// game itself (the log-centre lines of tap_targets.script).
+async function tapTargets() {
+  const { context, log, status } = await runScript('tests/scenarios/tap_targets.script');
+  assert.equal(status, '0', tail(log));
+  const targets = new Map();
+  for (const line of log.lines) {
+    const m = /centre of (\S+) at ([\d.]+) ([\d.]+)/.exec(line);
+    if (m) targets.set(m[1], [Number(m[2]) * phone.width, Number(m[3]) * phone.height]);
+  }
+  await context.close();
+  return targets;
+}
+
+describe('a fresh install, by taps on the canvas', () => {
+  test('splash, consent, main menu, level selection and level 1', async () => {
+    const targets = await tapTargets();
+    const { context, page, log } = await open('?verbose');
+    await firstFrame(page);
+    const seen = (pattern, timeout = 30000) =>
+      page.waitForFunction((p) => window.busgameLog?.some((l) => new RegExp(p).test(l)), pattern.source, { timeout });
+    await page.evaluate(() => {
+      window.busgameLog = [];
+      const log = console.log;
+      console.log = (...a) => { window.busgameLog.push(a.join(' ')); log(...a); };
+    });
+    const tap = async (path) => {
+      const at = targets.get(path);
+      assert.ok(at, `the game told where ${path} is (${[...targets.keys()]})`);
+      await page.touchscreen.tap(at[0], at[1]);
+    };
+    await seen(/scene MainMenu|Start:MainMenu|MainMenu/);
+    await page.waitForTimeout(500);
+    await tap('Canvas/PolicyPanel/Card/Accept');
+    await page.waitForTimeout(500);
+    await tap('Canvas/Side/Play');
+    await seen(/LevelSelection/);
+    await page.waitForTimeout(500);
+    await tap('Canvas/LevelScroller/Content/Level01');
+    await page.waitForTimeout(500);
+    await tap('Canvas/LayoutPanel/Card/Layout2');
+    await seen(/BodyShop/);
+    assert.deepEqual(log.errors, [], tail(log));
+    await context.close();
+  });
+});
