@@ -832,8 +832,50 @@ def fail_cells(drivable, bounds):
     overlaps another, and two meet the drivable area together only at one of
     its corners: along a straight edge of road or lot a bus leaving it enters
     one zone. (At a corner a bus may touch two; the bus's own rule, one
-    incident costs one life, covers that.)"""
-    cells = complement_cells(drivable, bounds)
+    incident costs one life, covers that.)
+
+    The boxes are cut in rows, or in columns when rows would put two zones
+    along one edge (streets beside the route can). Where neither can, a
+    pocket of grass of at most POCKET square metres beside the road is left
+    to the verge rather than split an edge between two zones, and where even
+    that cannot, the rows stand (see below)."""
+    best = None
+    flip = lambda r: Rect(r.z0, r.z1, r.x0, r.x1)  # noqa: E731
+    for flipped in (False, True):
+        if flipped:
+            cells = [flip(c) for c in complement_cells([flip(r) for r in drivable], flip(bounds))]
+        else:
+            cells = complement_cells(drivable, bounds)
+        left = 0.0
+        while cells is not None:
+            fault = fail_fault(cells, drivable)
+            if fault is None:
+                break
+            small = min(fault[:2], key=lambda k: cells[k].w * cells[k].d)
+            if cells[small].w * cells[small].d > POCKET:
+                cells = None
+                break
+            left += cells[small].w * cells[small].d
+            del cells[small]
+        if cells is not None and left == 0.0:
+            return cells
+        if cells is not None and (best is None or left < best[0]):
+            best = (left, cells)
+    if best is None:
+        # A block of streets the route runs through has inner corners no cut
+        # can avoid: there two zones meet at the end of a cut from a corner,
+        # and the bus's rule (one incident, one life) covers a bus that
+        # touches both.
+        return complement_cells(drivable, bounds)
+    return best[1]
+
+
+POCKET = 40.0
+
+
+def fail_fault(cells, drivable):
+    """(i, j, point) of two zones meeting a straight edge of the drivable area
+    away from its corners, or None."""
     eps = 1e-6
     corners = {(round(x, 3), round(z, 3)) for r in drivable for x in (r.x0, r.x1) for z in (r.z0, r.z1)}
 
@@ -841,7 +883,8 @@ def fail_cells(drivable, bounds):
         return any(r.x0 - eps <= p[0] <= r.x1 + eps and r.z0 - eps <= p[1] <= r.z1 + eps for r in drivable)
 
     for i, a in enumerate(cells):
-        for b in cells[i + 1:]:
+        for j in range(i + 1, len(cells)):
+            b = cells[j]
             assert not (a.x0 < b.x1 - eps and b.x0 < a.x1 - eps and a.z0 < b.z1 - eps and b.z0 < a.z1 - eps), \
                 "fail zones overlap"
             ends = []
@@ -852,9 +895,9 @@ def fail_cells(drivable, bounds):
                 if (abs(a.z1 - b.z0) < eps or abs(b.z1 - a.z0) < eps) and min(a.x1, b.x1) >= max(a.x0, b.x0):
                     ends += [(max(a.x0, b.x0), z), (min(a.x1, b.x1), z)]
             for e in ends:
-                assert not on_drivable(e) or (round(e[0], 3), round(e[1], 3)) in corners, \
-                    "two fail zones meet a straight edge of the drivable area at %r" % (e,)
-    return cells
+                if on_drivable(e) and (round(e[0], 3), round(e[1], 3)) not in corners:
+                    return i, j, e
+    return None
 
 
 def hurdle_warning(size, center):
@@ -1154,11 +1197,14 @@ def read_plan_dict(plan, path="(plan)"):
     num = (int, float)
     route = field("$", plan, "route", dict)
     legs = []
+    lanes = []
     for i, leg in enumerate(field("$.route", route, "legs", list)):
         h = field("$.route.legs[%d]" % i, leg, "heading", str)
         if h not in HEADINGS:
             raise PlanError("%s: $.route.legs[%d].heading: %s is not one of N, E, S, W" % (path, i, json.dumps(h)))
         legs.append((h, field("$.route.legs[%d]" % i, leg, "length", num)))
+        lanes.append((field("$.route.legs[%d]" % i, leg, "lanes", int, 2, required=False),
+                      field("$.route.legs[%d]" % i, leg, "oneway", bool, False, required=False)))
     lot = field("$", plan, "lot", dict)
     facing = field("$.lot", lot, "facing", str)
     if facing not in FACINGS:
@@ -1232,7 +1278,83 @@ def read_plan_dict(plan, path="(plan)"):
             if not (isinstance(v, list) and len(v) == 2 and all(isinstance(x, num) and not isinstance(x, bool) for x in v)):
                 raise PlanError("%s: $.stars.%s: expected [three stars, two stars], found %s" % (path, key, json.dumps(v)))
     out["stars"] = stars
+    out["lanes"] = lanes
+    out["roads"] = read_roads(plan, path, field, len(legs))
     return out
+
+
+CAR_KINDS = ("sedan", "hatchback", "van")
+
+
+def read_roads(plan, path, field, n_legs):
+    """The plan's road graph beyond the bus's route, and the traffic on it:
+    {"nodes": {name: node}, "streets": [...], "traffic": [...]}. The route's
+    own nodes are "R0" (the start) to "Rn" (the end of the last leg)."""
+    num = (int, float)
+    roads = field("$", plan, "roads", dict, {}, required=False)
+    nodes = {}
+    for name, n in field("$.roads", roads, "nodes", dict, {}, required=False).items():
+        where = "$.roads.nodes.%s" % name
+        if not isinstance(n, dict):
+            raise PlanError("%s: %s: expected an object, found %s" % (path, where, json.dumps(n)))
+        node = {}
+        if name in route_node_names(n_legs):
+            if "leg" in n or "x" in n:
+                raise PlanError("%s: %s: a route node stands where the route puts it (no \"leg\" or \"x\")" % (
+                    path, where))
+        elif "leg" in n:
+            node["leg"] = field(where, n, "leg", int)
+            if not 0 <= node["leg"] < n_legs:
+                raise PlanError("%s: %s.leg: %d is not a leg of the route (0..%d)" % (path, where, node["leg"], n_legs - 1))
+            node["at"] = field(where, n, "at", num)
+        else:
+            node["x"] = field(where, n, "x", num)
+            node["z"] = field(where, n, "z", num)
+        ring = field(where, n, "roundabout", dict, None, required=False)
+        if ring is not None:
+            node["roundabout"] = (field(where + ".roundabout", ring, "island", num),
+                                  field(where + ".roundabout", ring, "ring", num))
+            if node["roundabout"][0] < 2 or node["roundabout"][1] < 7:
+                raise PlanError("%s: %s.roundabout: an island of at least 2 m and a ring of at least 7 m "
+                                "(a 12 m bus goes round it)" % (path, where))
+        nodes[name] = node
+    known = set(nodes) | set(route_node_names(n_legs))
+
+    def node_name(where, obj, key):
+        v = field(where, obj, key, str)
+        if v not in known:
+            raise PlanError("%s: %s.%s: no node %s (the plan's nodes and R0..R%d)" % (
+                path, where, key, json.dumps(v), n_legs))
+        return v
+
+    streets = []
+    for i, st in enumerate(field("$.roads", roads, "streets", list, [], required=False)):
+        where = "$.roads.streets[%d]" % i
+        streets.append({"from": node_name(where, st, "from"), "to": node_name(where, st, "to"),
+                        "width": field(where, st, "width", num, 8.0, required=False),
+                        "lanes": field(where, st, "lanes", int, 2, required=False),
+                        "oneway": field(where, st, "oneway", bool, False, required=False), "where": where})
+    traffic = []
+    for i, t in enumerate(field("$", plan, "traffic", list, [], required=False)):
+        where = "$.traffic[%d]" % i
+        loop = field(where, t, "loop", list)
+        if len(loop) < 3:
+            raise PlanError("%s: %s.loop: a loop needs at least three nodes" % (path, where))
+        for k, n in enumerate(loop):
+            if n not in known:
+                raise PlanError("%s: %s.loop[%d]: no node %s" % (path, where, k, json.dumps(n)))
+        kinds = field(where, t, "kinds", list, ["sedan"], required=False)
+        for k, kind in enumerate(kinds):
+            if kind not in CAR_KINDS:
+                raise PlanError("%s: %s.kinds[%d]: %s is not one of %s" % (
+                    path, where, k, json.dumps(kind), ", ".join(CAR_KINDS)))
+        traffic.append({"loop": loop, "cars": field(where, t, "cars", int, 1, required=False), "kinds": kinds,
+                        "start": field(where, t, "start", num, 0.0, required=False), "where": where})
+    return {"nodes": nodes, "streets": streets, "traffic": traffic}
+
+
+def route_node_names(n_legs):
+    return ["R%d" % i for i in range(n_legs + 1)]
 
 
 def level_files(levels_dir=None):
@@ -1287,6 +1409,204 @@ def turn_side(h1, h2):
     return 1 if rx * hx + rz * hz > 0 else -1
 
 
+class RoadGraph:
+    """The level's roads as a graph: the route's nodes R0..Rn and the plan's
+    own, joined by the route's legs (split where a node stands on one) and the
+    plan's streets. Every edge is straight and runs N-S or E-W; it has a width,
+    a number of lanes and, when one-way, its direction from `a` to `b`."""
+
+    def __init__(self, index, plan, pts, heads, w):
+        self.index = index
+        roads = plan.get("roads") or {"nodes": {}, "streets": [], "traffic": []}
+        self.nodes = {}
+        self.rings = {}  # node name: (island radius, ring width)
+        for i, (x, z) in enumerate(pts):
+            self.nodes["R%d" % i] = (x, z)
+        on_leg = {i: [] for i in range(len(heads))}
+        for name, n in roads["nodes"].items():
+            if "leg" in n:
+                length = plan["legs"][n["leg"]][1]
+                if not 0 < n["at"] < length:
+                    raise PlanError("level %d: node %s: \"at\" %g is not inside leg %d (%g m)" % (
+                        index + 1, name, n["at"], n["leg"], length))
+                self.nodes[name] = leg_point(pts, heads, n["leg"], n["at"])
+                on_leg[n["leg"]].append((n["at"], name))
+            elif "x" in n:
+                self.nodes[name] = (float(n["x"]), float(n["z"]))
+            if "roundabout" in n:
+                self.rings[name] = n["roundabout"]
+        self.edges = []
+        for i, h in enumerate(heads):
+            lanes, oneway = plan["lanes"][i] if plan.get("lanes") else (2, False)
+            chain = ["R%d" % i] + [nm for _, nm in sorted(on_leg[i])] + ["R%d" % (i + 1)]
+            for a, b in zip(chain, chain[1:]):
+                self.edges.append({"a": a, "b": b, "width": w, "lanes": lanes, "oneway": oneway, "leg": i})
+        for st in roads["streets"]:
+            (ax, az), (bx, bz) = self.nodes[st["from"]], self.nodes[st["to"]]
+            if abs(ax - bx) > 1e-6 and abs(az - bz) > 1e-6 or (ax, az) == (bx, bz):
+                raise PlanError("level %d: %s: a street runs straight N-S or E-W between two places (%s to %s)" % (
+                    index + 1, st["where"], st["from"], st["to"]))
+            self.edges.append({"a": st["from"], "b": st["to"], "width": st["width"], "lanes": st["lanes"],
+                               "oneway": st["oneway"], "leg": None})
+        for e in self.edges:
+            (ax, az), (bx, bz) = self.nodes[e["a"]], self.nodes[e["b"]]
+            length = math.hypot(bx - ax, bz - az)
+            e["dir"] = ((bx - ax) / length, (bz - az) / length)
+            e["length"] = length
+        self.traffic = roads["traffic"]
+
+    def ring_outer(self, name):
+        island, ring = self.rings[name]
+        return island + ring
+
+    def plaza(self, name):
+        (x, z), r = self.nodes[name], self.ring_outer(name)
+        return Rect(x - r, x + r, z - r, z + r)
+
+    def street_rects(self):
+        """The streets' drivable rectangles: each reaches half its width past
+        both ends, so two streets meeting at a corner make a square."""
+        out = []
+        for e in self.edges:
+            if e["leg"] is not None:
+                continue
+            (ax, az), (bx, bz) = self.nodes[e["a"]], self.nodes[e["b"]]
+            dx, dz = e["dir"]
+            h = e["width"] / 2
+            ax, az, bx, bz = ax - dx * h, az - dz * h, bx + dx * h, bz + dz * h
+            if abs(dx) > 0.5:
+                out.append((e, Rect(ax, bx, az - h, az + h)))
+            else:
+                out.append((e, Rect(ax - h, ax + h, az, bz)))
+        return out
+
+    def openings(self):
+        """Where the route's own kerbs and lines stop: the streets and the
+        roundabouts' squares."""
+        return [r for _, r in self.street_rects()] + [self.plaza(n) for n in self.rings]
+
+    def edge_between(self, a, b):
+        """The edges from node a to node b along one straight line (a leg with
+        nodes on it is several edges), each with the direction driven: +1 from
+        its `a` to its `b`, -1 the other way."""
+        (ax, az), (bx, bz) = self.nodes[a], self.nodes[b]
+        length = math.hypot(bx - ax, bz - az)
+        if length < 1e-6:
+            return None
+        d = ((bx - ax) / length, (bz - az) / length)
+        out, at = [], a
+        while at != b:
+            for e in self.edges:
+                for sense, start, end in ((1, e["a"], e["b"]), (-1, e["b"], e["a"])):
+                    if start == at and abs(e["dir"][0] * sense - d[0]) < 1e-6 and abs(e["dir"][1] * sense - d[1]) < 1e-6:
+                        out.append((e, sense))
+                        at = end
+                        break
+                else:
+                    continue
+                break
+            else:
+                return None
+            if len(out) > len(self.edges):
+                return None
+        return out, d
+
+    def lane_offset(self, e):
+        """How far right of an edge's middle a car drives: in its own half on a
+        two-way road, on the middle of a one-way lane, the right one of two."""
+        if e["oneway"] and e["lanes"] < 2:
+            return 0.0
+        return e["width"] / 4
+
+    def loop_points(self, loop, where):
+        """The waypoints of a car driving round `loop` (node names, closed)."""
+        legs = []
+        n = len(loop)
+        for k in range(n):
+            a, b = loop[k], loop[(k + 1) % n]
+            found = self.edge_between(a, b)
+            if found is None:
+                raise PlanError("level %d: %s: no road runs straight from %s to %s" % (self.index + 1, where, a, b))
+            chain, d = found
+            for e, sense in chain:
+                if e["oneway"] and sense < 0:
+                    raise PlanError("level %d: %s: %s to %s drives against a one-way road" % (
+                        self.index + 1, where, a, b))
+            legs.append((d, self.lane_offset(chain[0][0])))
+        pts = []
+        for k in range(n):
+            name = loop[k]
+            cx, cz = self.nodes[name]
+            d_in, o_in = legs[k - 1]
+            d_out, o_out = legs[k]
+            r_in, r_out = (d_in[1], -d_in[0]), (d_out[1], -d_out[0])
+            if name in self.rings:
+                island, ring = self.rings[name]
+                rl = island + ring / 2
+                a_in = math.atan2(-d_in[1] * math.sqrt(rl * rl - o_in * o_in) + r_in[1] * o_in,
+                                  -d_in[0] * math.sqrt(rl * rl - o_in * o_in) + r_in[0] * o_in)
+                a_out = math.atan2(d_out[1] * math.sqrt(rl * rl - o_out * o_out) + r_out[1] * o_out,
+                                   d_out[0] * math.sqrt(rl * rl - o_out * o_out) + r_out[0] * o_out)
+                # Round the island anticlockwise seen from above, keeping it on the left.
+                while a_out <= a_in + 0.2:
+                    a_out += 2 * math.pi
+                steps = max(2, int(math.ceil((a_out - a_in) / math.radians(30))))
+                for j in range(steps + 1):
+                    a = a_in + (a_out - a_in) * j / steps
+                    pts.append((cx + rl * math.cos(a), cz + rl * math.sin(a)))
+            elif abs(d_in[0] * d_out[0] + d_in[1] * d_out[1]) > 0.5:
+                if d_in[0] * d_out[0] + d_in[1] * d_out[1] < 0:
+                    raise PlanError("level %d: %s: a car cannot turn back at %s" % (self.index + 1, where, name))
+                pts.append((cx + r_out[0] * o_out, cz + r_out[1] * o_out))
+            else:
+                pts.append((cx + r_in[0] * o_in + r_out[0] * o_out, cz + r_in[1] * o_in + r_out[1] * o_out))
+        return [(round(x, 3), round(z, 3)) for x, z in pts]
+
+
+def cut_segment(p0, p1, rects, eps=1e-6):
+    """The parts of an axis-aligned segment outside the inside of `rects`."""
+    (x0, z0), (x1, z1) = p0, p1
+    vertical = abs(x1 - x0) < eps
+    lo, hi = (min(z0, z1), max(z0, z1)) if vertical else (min(x0, x1), max(x0, x1))
+    cuts = []
+    for r in rects:
+        if vertical and r.x0 + eps < x0 < r.x1 - eps:
+            cuts.append((r.z0, r.z1))
+        elif not vertical and r.z0 + eps < z0 < r.z1 - eps:
+            cuts.append((r.x0, r.x1))
+    parts = [(lo, hi)]
+    for c0, c1 in cuts:
+        nxt = []
+        for a, b in parts:
+            if c1 <= a or c0 >= b:
+                nxt.append((a, b))
+                continue
+            if c0 > a:
+                nxt.append((a, c0))
+            if c1 < b:
+                nxt.append((c1, b))
+        parts = nxt
+    out = []
+    for a, b in parts:
+        if b - a < 0.5:
+            continue
+        out.append(((x0, a), (x0, b)) if vertical else ((a, z0), (b, z0)))
+    return out
+
+
+def cut_strips(strips, rects):
+    """Strips (as `strip` makes them) with what lies inside `rects` taken out."""
+    out = []
+    for st in strips:
+        extra = st[4:]
+        if abs(st[0] - st[2]) > 1e-6 and abs(st[1] - st[3]) > 1e-6:
+            out.append(st)  # a slant (a chamfer's kerb) is never cut
+            continue
+        for (a, b) in cut_segment((st[0], st[1]), (st[2], st[3]), rects):
+            out.append([num(a[0]), num(a[1]), num(b[0]), num(b[1])] + list(extra))
+    return out
+
+
 def make_level(index, plan, kept=()):
     """The level's template. `kept` are children carried over from the file
     as it stands (see kept_children): they are the designers', not the tool's."""
@@ -1295,6 +1615,7 @@ def make_level(index, plan, kept=()):
     bay_w, bay_l = plan["bay"]
     pts, heads = build_route(legs, w)
     assert heads[-1] == "N", "a route ends heading north, into its lot"
+    graph = RoadGraph(index, plan, pts, heads, w)
     road_rects = []  # drivable area (before the verge)
     asphalt = []     # strips of the road surface
     paint = []       # painted lines
@@ -1337,6 +1658,8 @@ def make_level(index, plan, kept=()):
         cx, cz = pts[i]
         h1, h2 = HEADINGS[heads[i - 1]], HEADINGS[heads[i]]
         asphalt.append(strip((cx - w / 2, cz), (cx + w / 2, cz), w, 0.026))
+        if "R%d" % i in graph.rings:
+            continue  # a roundabout's square takes the corner
         ix, iz = cx - h1[0] * w / 2 + h2[0] * w / 2, cz - h1[1] * w / 2 + h2[1] * w / 2
         f = CHAMFER * math.sqrt(2)
         fillets.append(Rect(ix - f / 2, ix + f / 2, iz - f / 2, iz + f / 2))
@@ -1568,6 +1891,8 @@ def make_level(index, plan, kept=()):
     for i in range(1, len(legs)):
         cx, cz = pts[i]
         h1, h2 = HEADINGS[heads[i - 1]], HEADINGS[heads[i]]
+        if "R%d" % i in graph.rings:
+            continue
         # The outer corner of the junction, and the two edges that meet there.
         ox, oz = cx + h1[0] * w / 2 - h2[0] * w / 2, cz + h1[1] * w / 2 - h2[1] * w / 2
         for ex_, ez_ in ((ox + h2[0] * w, oz + h2[1] * w), (ox - h1[0] * w, oz - h1[1] * w)):
@@ -1577,6 +1902,109 @@ def make_level(index, plan, kept=()):
         # The chamfer's own kerb, on the diagonal.
         ix, iz = cx - h1[0] * w / 2 + h2[0] * w / 2, cz - h1[1] * w / 2 + h2[1] * w / 2
         kerbs.append(kerb_strips(ix - h1[0] * CHAMFER, iz - h1[1] * CHAMFER, ix + h2[0] * CHAMFER, iz + h2[1] * CHAMFER))
+    # ---- the rest of the road graph: streets, roundabouts, lanes, traffic ----
+    streets = graph.street_rects()
+    openings = graph.openings()
+    if openings:
+        kerbs = cut_strips(kerbs, openings)
+        paint = cut_strips(paint, openings)
+        dashes = cut_strips(dashes, openings)
+    street_rects = [r for _, r in streets]
+    plazas = [graph.plaza(n) for n in graph.rings]
+    for k, (e, r) in enumerate(streets):
+        others = road_rects + lot_rects + plazas + [q for j, q in enumerate(street_rects) if j != k]
+        dx, dz = e["dir"]
+        if abs(dx) > 0.5:
+            asphalt.append(strip((r.x0, r.cz), (r.x1, r.cz), e["width"], 0.018))
+            sides = [((r.x0, z), (r.x1, z)) for z in (r.z0, r.z1)]
+            caps = [((x, r.z0), (x, r.z1)) for x in (r.x0, r.x1)]
+            lines = [((r.x0, z), (r.x1, z)) for z in (r.z0 + 0.4, r.z1 - 0.4)]
+            middle = ((r.x0, r.cz), (r.x1, r.cz))
+        else:
+            asphalt.append(strip((r.cx, r.z0), (r.cx, r.z1), e["width"], 0.018))
+            sides = [((x, r.z0), (x, r.z1)) for x in (r.x0, r.x1)]
+            caps = [((r.x0, z), (r.x1, z)) for z in (r.z0, r.z1)]
+            lines = [((x, r.z0), (x, r.z1)) for x in (r.x0 + 0.4, r.x1 - 0.4)]
+            middle = ((r.cx, r.z0), (r.cx, r.z1))
+        for a, b in sides + caps:
+            kerbs += cut_strips([strip(a, b)], others)
+        for a, b in lines:
+            paint += cut_strips([strip(a, b, 0.18)], others)
+        if not e["oneway"] or e["lanes"] > 1:
+            dashes += cut_strips([strip(*middle)], others)
+    islands = []
+    for k, name in enumerate(graph.rings):
+        island, ring = graph.rings[name]
+        r = graph.plaza(name)
+        asphalt.append(strip((r.cx, r.z0), (r.cx, r.z1), r.w, 0.022))
+        for a, b in (((r.x0, r.z0), (r.x1, r.z0)), ((r.x0, r.z1), (r.x1, r.z1)),
+                     ((r.x0, r.z0), (r.x0, r.z1)), ((r.x1, r.z0), (r.x1, r.z1))):
+            kerbs += cut_strips([strip(a, b)], road_rects + street_rects)
+        block = round(island * math.sqrt(2), 3)  # its corners on the grass's edge
+        islands.append(obj("Island%d" % k, pos=[r.cx, 0, r.cz], children=[
+            cylinder("Kerb", "kerb_white", [0, 0.08, 0], 2 * island + 0.6, 0.16, shadows=False),
+            cylinder("Grass", "hedge", [0, 0.2, 0], 2 * island, 0.4),
+            # The solid island: two squares, one turned 45 degrees, inside the grass.
+            obj("Block", comps=[box_collider([block, 0.8, block], center=[0, 0.4, 0])]),
+            obj("BlockTurned", rot=[0, 45, 0], comps=[box_collider([block, 0.8, block], center=[0, 0.4, 0])]),
+        ]))
+    lanes = []
+    arrows = []
+    for k, e in enumerate(graph.edges):
+        if not e["oneway"]:
+            continue
+        (ax, az), (bx, bz) = graph.nodes[e["a"]], graph.nodes[e["b"]]
+        yaw = num(math.degrees(math.atan2(e["dir"][0], e["dir"][1])))
+        lanes.append(obj("OneWay%d" % k, pos=[num((ax + bx) / 2), 0, num((az + bz) / 2)], rot=[0, yaw, 0],
+                         scale=[num(e["width"]), 1, num(e["length"])]))
+        off = graph.lane_offset(e)
+        rx, rz = e["dir"][1], -e["dir"][0]
+        t = 10.0
+        while t < e["length"] - 8.0:
+            x, z = ax + e["dir"][0] * t + rx * off, az + e["dir"][1] * t + rz * off
+            arrows.append(prefab(PROPS + "route_arrow.json", "OneWayArrow%d" % len(arrows),
+                                 pos=[num(x), 0.04, num(z)], rot=[0, yaw, 0]))
+            t += 14.0
+    for k, name in enumerate(graph.rings):
+        island, ring = graph.rings[name]
+        cx, cz = graph.nodes[name]
+        lanes.append(obj("Ring%d" % k, pos=[cx, 0, cz], scale=[num(island + ring), 1, num(island + ring)]))
+        rl = island + ring / 2
+        for j in range(4):
+            a = math.radians(45 + 90 * j)
+            # Anticlockwise seen from above: the way round is (-sin, cos).
+            yaw = num(math.degrees(math.atan2(-math.sin(a), math.cos(a))))
+            arrows.append(prefab(PROPS + "route_arrow.json", "RingArrow%d_%d" % (k, j),
+                                 pos=[num(cx + rl * math.cos(a)), 0.04, num(cz + rl * math.sin(a))], rot=[0, yaw, 0]))
+    cars = []
+    routes = []
+    for t_i, t in enumerate(graph.traffic):
+        loop = graph.loop_points(t["loop"], t["where"])
+        seg = [math.hypot(loop[(j + 1) % len(loop)][0] - loop[j][0], loop[(j + 1) % len(loop)][1] - loop[j][1])
+               for j in range(len(loop))]
+        loop_len = sum(seg)
+        for c in range(t["cars"]):
+            at = (t["start"] + loop_len * c / t["cars"]) % loop_len
+            j = 0
+            while at > seg[j]:
+                at -= seg[j]
+                j += 1
+            (x0, z0), (x1, z1) = loop[j], loop[(j + 1) % len(loop)]
+            f = at / seg[j] if seg[j] > 0 else 0.0
+            x, z = x0 + (x1 - x0) * f, z0 + (z1 - z0) * f
+            yaw = num(math.degrees(math.atan2(x1 - x0, z1 - z0)))
+            order = [loop[(j + 1 + m) % len(loop)] for m in range(len(loop))]
+            rname = "Route%d_%d" % (t_i, c)
+            routes.append(obj(rname, children=[obj("P%d" % m, pos=[q[0], 0.0, q[1]]) for m, q in enumerate(order)]))
+            kind = t["kinds"][c % len(t["kinds"])]
+            colour = MAT["car"][(3 * t_i + c) % len(MAT["car"])]
+            over = {"TraficAI.Points": "Level%02d/Cars/Routes/%s" % (index + 1, rname), "TraficAI.wayPoints": len(order),
+                    "Body/MeshRenderer.material": colour, "Roof/MeshRenderer.material": colour}
+            if kind != "van":
+                over["Pillar/MeshRenderer.material"] = colour
+            cars.append(prefab("templates/world/car_%s.json" % kind, "Car%d_%d" % (t_i, c),
+                               pos=[num(x), 0.05, num(z)], rot=[0, yaw, 0], overrides=over))
+
     # Start line and a bus stop at the spawn.
     paint.append(strip((-(w - 0.6) / 2, 6.5), ((w - 0.6) / 2, 6.5), 0.4, 0.04))
     start = prefab(PROPS + "bus_stop.json", "BusStop", pos=[-(w / 2 + 2.6), 0, -2])
@@ -1604,8 +2032,8 @@ def make_level(index, plan, kept=()):
             ]))
 
     # ---- fail zones: everything around that is not road, lot or verge ----
-    drivable = [r.inflate(VERGE) for r in road_rects] + [r.inflate(VERGE) for r in lot_rects]
-    allr = road_rects + lot_rects
+    drivable = [r.inflate(VERGE) for r in road_rects + lot_rects + street_rects + plazas]
+    allr = road_rects + lot_rects + street_rects + plazas
     bounds = Rect(min(r.x0 for r in allr) - 14, max(r.x1 for r in allr) + 14,
                   min(r.z0 for r in allr) - 14, max(r.z1 for r in allr) + 14)
     x0, x1, z0, z1 = PLAY_AREA
@@ -1662,6 +2090,18 @@ def make_level(index, plan, kept=()):
     ]
     if water:
         children.insert(4, water[0])
+    if islands:
+        children.append(obj("Roundabouts", children=islands))
+    if lanes:
+        # Where the traffic goes one way (the autopilot keeps to it too): a
+        # one-way stretch is an object along it, scaled [width, 1, length]; a
+        # roundabout is one at its middle scaled [radius, 1, radius], driven
+        # round anticlockwise seen from above.
+        children.append(obj("Lanes", children=lanes))
+    if arrows:
+        children.append(obj("LaneArrows", children=arrows))
+    if cars:
+        children.append(obj("Cars", children=[obj("Routes", children=routes)] + cars))
     # What the tool made is marked derived: it is written again from the plan.
     for c in children:
         c["derived"] = True
@@ -2307,7 +2747,10 @@ def level_table(levels, out):
         traffic = kids.get("Traffic", {}).get("children", [])
         cars = sum(1 for c in traffic if "car_" in c.get("template", ""))
         crossing = any("crossing" in c.get("template", "") for c in traffic)
+        on_roads = sum(1 for c in kids.get("Cars", {}).get("children", []) if "car_" in c.get("template", ""))
         t = ", ".join(x for x in ("%d car%s" % (cars, "s" if cars > 1 else "") if cars else "",
+                                   "%d car%s on its roads" % (on_roads, "s" if on_roads > 1 else "") if on_roads else "",
+                                   road_features(plan),
                                    "crossing with walkers" if crossing else "") if x) or "-"
         cps = "%d, %g s" % (len(plan["checkpoints"]), plan["timeLimit"]) if plan["checkpoints"] else "-"
         lot = {"forward": "", "reverse": "", "parallel": "", "angled": " %g°" % plan.get("angle", 0)}[plan["lot"]]
@@ -2319,6 +2762,30 @@ def level_table(levels, out):
                         limits["seconds"][0], limits["seconds"][1], limits["hits"][0], limits["hits"][1],
                         limits["precision"][0], limits["precision"][1]))
     return "\n".join(rows) + "\n"
+
+
+def road_features(plan):
+    """The road graph's junctions in a few words: "roundabout, crossroads x2"."""
+    roads = plan.get("roads") or {}
+    ends = {}
+    for st in roads.get("streets", []):
+        for n in (st["from"], st["to"]):
+            ends[n] = ends.get(n, 0) + 1
+    nodes = roads.get("nodes", {})
+    rings = sum(1 for n in nodes.values() if "roundabout" in n)
+    n_legs = len(plan["legs"])
+    # Where a street meets the route: a node on a leg, or a turn of it.
+    junctions = sum(1 for name, k in ends.items() if name not in nodes or "roundabout" not in nodes[name]
+                    if name in route_node_names(n_legs) or "leg" in nodes.get(name, {}))
+    oneway = any(st["oneway"] for st in roads.get("streets", [])) or any(o for _, o in plan.get("lanes", []))
+    parts = []
+    if rings:
+        parts.append("roundabout" + (" x%d" % rings if rings > 1 else ""))
+    if junctions:
+        parts.append("junction" + (" x%d" % junctions if junctions > 1 else ""))
+    if oneway:
+        parts.append("one-way loop")
+    return ", ".join(parts)
 
 
 def with_level_table(text, levels, out):

@@ -6,8 +6,11 @@
 
 bool castSensorRay(engine::World& world, const engine::Object& from, float diagnosticLength,
                    engine::RaycastHit& hit) {
-  const glm::vec3 start = from.position();
-  const glm::vec3 ahead = from.forward();
+  return castSensorRay(world, from.position(), from.forward(), diagnosticLength, hit);
+}
+
+bool castSensorRay(engine::World& world, glm::vec3 start, glm::vec3 ahead, float diagnosticLength,
+                   engine::RaycastHit& hit) {
   engine::DiagnosticLines::drawRay(world, start, ahead * diagnosticLength);
   auto* physics = world.system<engine::PhysicsSystem>();
   if (physics == nullptr) return false;

@@ -13,6 +13,9 @@
 // world has no physics.
 bool castSensorRay(engine::World& world, const engine::Object& from, float diagnosticLength,
                    engine::RaycastHit& hit);
+// The same from `start` along `ahead` (unit length).
+bool castSensorRay(engine::World& world, glm::vec3 start, glm::vec3 ahead, float diagnosticLength,
+                   engine::RaycastHit& hit);
 
 // Sounds the scene's horn ("horon").
 void soundHorn(engine::World& world);

@@ -64,6 +64,25 @@ void TraficAI::QuickMove(engine::Object& t) {
   cc->move(des * dt * speed);
 }
 
+glm::vec3 TraficAI::pointAhead(float metres) const {
+  glm::vec3 at = object().position();
+  const int length = static_cast<int>(wayPoints.size());
+  const engine::Object* next = destination.get();
+  if (length == 0 || next == nullptr) return at;
+  int i = std::min(index, length - 1);
+  for (int step = 0; step <= length && metres > 0.f; ++step) {
+    const glm::vec3 target(next->position().x, at.y, next->position().z);
+    const float d = glm::distance(at, target);
+    if (d >= metres) return at + (target - at) * (metres / d);
+    metres -= d;
+    at = target;
+    i = (i + 1) % length;
+    next = wayPoints[static_cast<std::size_t>(i)].get();
+    if (next == nullptr) break;
+  }
+  return at;
+}
+
 void TraficAI::Rotate_Tyer() {
   for (const auto& wheel : tyer) wheel->rotate(glm::vec3(kWheelStepDegrees, 0.f, 0.f));
 }

@@ -42,4 +42,8 @@ class TraficAI : public engine::Behaviour {
 
   void QuickMove(engine::Object& t);
   void Rotate_Tyer();
+  // Where the vehicle will be after `metres` more of its route (from where it
+  // stands, through the waypoint it heads for and those after it, round the
+  // loop): what a driver watching it, or its own sensor, expects of it.
+  glm::vec3 pointAhead(float metres) const;
 };

@@ -35,7 +35,12 @@ void aiscene::update() {
 
 void aiscene::updateInRange() {
   TraficAI* ai = car->getComponentPtr<TraficAI>();
-  const bool seen = castSensorRay(world(), *origin, raylegth, hit) && hit.distance <= range;
+  // Along the route, at the height of the sensor: round a bend too.
+  const glm::vec3 start = origin->position();
+  glm::vec3 ahead = ai->pointAhead(range) - car->position();
+  ahead.y = 0.f;
+  ahead = glm::dot(ahead, ahead) > 0.25f ? glm::normalize(ahead) : origin->forward();
+  const bool seen = castSensorRay(world(), start, ahead, raylegth, hit) && hit.distance <= range;
   const bool bus = seen && hit.object->compareTag("Player");
   if (bus || (seen && isTraffic(*hit.object) && hit.object.get() != car.get())) {
     if (bus) {

@@ -8,8 +8,10 @@
 // the vehicle's TraficAI is off; the first frame it meets anything else turns
 // it on again; a ray into empty space changes nothing.
 //
-// With a `range`, what the car sees is what lies within it: the bus or another
-// car (an object tagged "traffic", or a part of one) halts it, and it goes on
+// With a `range`, what the car sees is what lies within it, along the way it
+// is about to drive (the ray aims at the point of its route `range` metres on,
+// so it follows a bend): the bus or another car (an object tagged "traffic",
+// or a part of one) halts it, and it goes on
 // in the first frame its way is clear (nothing within range, or only a wall or
 // the road's furniture), however the car stands. So a car halted while its
 // ray swept round a turn, and then points into empty space, is not left

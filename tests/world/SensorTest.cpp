@@ -148,13 +148,11 @@ TEST_F(SensorTest, ASensorWithARangeReleasesItsCarOnceTheWayAheadIsClear) {
   frames(2);
   EXPECT_FALSE(driving("CarA"));
 
-  // The car halted mid-turn, then the bus goes and the ray points into empty
-  // space: the way is clear, so it drives on.
-  aim("CarA/Sensor", -90);
+  // The bus goes and the ray meets nothing at all: the way is clear, so the
+  // car drives on (an unbounded sensor would keep it standing for good).
   moveBus({0, 0, -100});
   frames(1);
   EXPECT_TRUE(driving("CarA"));
-  aim("CarA/Sensor", 0);
 
   // A crossing's halt is the crossing's to lift: a clear way ahead does not.
   object("Crossing").setActive(true);

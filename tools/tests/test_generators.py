@@ -3,6 +3,7 @@ file and field, a level file keeps every child the tool did not derive, and
 drift is named by the first JSON path where it differs."""
 
 import json
+import math
 import sys
 import tempfile
 import unittest
@@ -73,6 +74,70 @@ class Plans(unittest.TestCase):
                 (Path(t) / "levels.json").write_text(text)
                 with self.assertRaises(make_content.PlanError):
                     make_content.level_files(Path(t))
+
+
+# A roundabout on the route's first turn, and a block of streets beside it
+# that one loop of cars drives round, through the roundabout.
+ROADS = {
+    "nodes": {"R1": {"roundabout": {"island": 5, "ring": 10}},
+              "A": {"x": -35, "z": 40}, "B": {"x": -35, "z": 70}, "C": {"x": 0, "z": 70}},
+    "streets": [{"from": "R1", "to": "C"}, {"from": "C", "to": "B"}, {"from": "B", "to": "A"},
+                {"from": "A", "to": "R1"}],
+}
+
+
+class RoadGraph(unittest.TestCase):
+    def level(self, roads=ROADS, traffic=None, legs=None):
+        plan = json.loads(json.dumps(PLAN))
+        plan["obstacles"] = []
+        plan["roads"] = json.loads(json.dumps(roads))
+        plan["traffic"] = traffic if traffic is not None else [{"loop": ["R1", "C", "B", "A"], "cars": 2}]
+        if legs:
+            plan["route"]["legs"] = legs
+        return make_content.make_level(0, make_content.read_plan_dict(plan))["object"]
+
+    def test_cars_keep_right_and_go_round_a_roundabout_anticlockwise(self):
+        kids = {c["name"]: c for c in self.level()["children"]}
+        routes = kids["Cars"]["children"][0]["children"]
+        self.assertEqual(len(routes), 2)
+        pts = [(q["position"][0], q["position"][2]) for q in routes[0]["children"]]
+        # North up the street from the roundabout at x = 0: in the right-hand (east) half.
+        north = [p for p in pts if 45 < p[1] < 66 and abs(p[0]) < 5]
+        self.assertTrue(north and all(p[0] > 0 for p in north), pts)
+        # Round the island (centre 0, 40): the angle of the ring points only grows.
+        ring = [p for p in pts if math.hypot(p[0], p[1] - 40) < 12]
+        angles = [math.atan2(p[1] - 40, p[0]) for p in ring]
+        turns = sum(((b - a + math.pi) % (2 * math.pi)) - math.pi for a, b in zip(angles, angles[1:]))
+        self.assertGreater(turns, math.pi)  # in from the west arm, out by the north one: three quarters round
+        self.assertIn("Roundabouts", kids)
+        self.assertEqual(kids["Lanes"]["children"][0]["name"], "Ring0")
+
+    def test_the_routes_kerbs_open_where_a_street_meets_it(self):
+        legs = [{"heading": "N", "length": 40}, {"heading": "E", "length": 30}, {"heading": "N", "length": 30}]
+        roads = {"nodes": {"J": {"leg": 0, "at": 20}, "W": {"x": -30, "z": 20}}, "streets": [{"from": "J", "to": "W"}]}
+        kids = {c["name"]: c for c in self.level(roads, [], legs)["children"]}
+        kerbs = kids["Kerbs"]["children"][0]["components"][1]["strips"]
+        # The route's west kerb (x = -5) has a gap across the street's 8 m.
+        west = [k for k in kerbs if k[0] == -5 and k[2] == -5]
+        self.assertTrue(west)
+        self.assertFalse(any(min(k[1], k[3]) < 20 < max(k[1], k[3]) for k in west), west)
+
+    def test_faults_name_the_level_and_what_is_wrong(self):
+        one_way = json.loads(json.dumps(ROADS))
+        one_way["streets"][0]["oneway"] = True
+        one_way["streets"][0]["from"], one_way["streets"][0]["to"] = "C", "R1"
+        cases = [
+            ({"nodes": {"D": {"x": 10, "z": 90}}, "streets": [{"from": "R1", "to": "D"}]}, [], "straight N-S or E-W"),
+            (ROADS, [{"loop": ["R1", "B", "A"]}], "no road runs straight from R1 to B"),
+            (one_way, None, "against a one-way road"),
+            ({"nodes": {"Q": {"leg": 9, "at": 3}}}, [], "$.roads.nodes.Q.leg"),
+            (ROADS, [{"loop": ["R1", "C", "Z"]}], "no node \"Z\""),
+        ]
+        for roads, traffic, message in cases:
+            with self.subTest(message):
+                with self.assertRaises(make_content.PlanError) as e:
+                    self.level(roads, traffic)
+                self.assertIn(message, str(e.exception))
 
 
 class DesignersChildren(unittest.TestCase):

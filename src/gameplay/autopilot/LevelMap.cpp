@@ -187,6 +187,20 @@ std::unique_ptr<LevelMap> LevelMap::read(engine::World& world, engine::Object& b
   hi = glm::min(hi, routeHi + 250.f) + kBorder;
   map->m_grid = std::make_unique<OccupancyGrid>(lo, hi, kCell);
   for (const Shape& s : shapes) map->m_grid->addBox(s.centre, s.halfX, s.halfZ);
+  // Where the level's roads go one way ("Lanes": a one-way stretch scaled
+  // [width, 1, length] along its forward axis, a roundabout scaled [radius, 1, radius]).
+  if (engine::Object* lanes = gameplay::findDescendant(*level, "Lanes"))
+    for (std::size_t i = 0; i < lanes->childCount(); ++i) {
+      const engine::Object& lane = *lanes->childPtr(i);
+      const glm::vec2 at(lane.position().x, lane.position().z);
+      const glm::vec3 size = lane.localScale();
+      if (lane.name().rfind("Ring", 0) == 0) {
+        map->m_grid->addRoundabout(at, size.x);
+      } else if (lane.name().rfind("OneWay", 0) == 0) {
+        const glm::vec3 f = lane.forward();
+        map->m_grid->addOneWay(at, {f.x, f.z}, size.x / 2, size.z / 2);
+      }
+    }
   map->m_grid->finish();
   return map;
 }

@@ -125,4 +125,28 @@ float OccupancyGrid::clearance(glm::vec2 p) const {
   return m_distance[std::size_t(k)];
 }
 
+void OccupancyGrid::addOneWay(glm::vec2 centre, glm::vec2 way, float halfWidth, float halfLength) {
+  m_oneWays.push_back({centre, glm::normalize(way), halfWidth, halfLength});
+}
+
+void OccupancyGrid::addRoundabout(glm::vec2 centre, float radius) {
+  m_roundabouts.push_back({centre, radius});
+}
+
+glm::vec2 OccupancyGrid::way(glm::vec2 p) const {
+  for (const Roundabout& r : m_roundabouts) {
+    const glm::vec2 d = p - r.centre;
+    const float len = glm::length(d);
+    // Anticlockwise seen from above, world X to the right and Z up the page.
+    if (len > 1e-3f && len <= r.radius) return glm::vec2(-d.y, d.x) / len;
+  }
+  for (const OneWay& w : m_oneWays) {
+    const glm::vec2 d = p - w.centre;
+    const float along = glm::dot(d, w.way);
+    const float across = w.way.x * d.y - w.way.y * d.x;
+    if (std::abs(along) <= w.halfLength && std::abs(across) <= w.halfWidth) return w.way;
+  }
+  return glm::vec2(0.f);
+}
+
 }  // namespace autopilot

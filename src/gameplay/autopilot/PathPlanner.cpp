@@ -195,6 +195,10 @@ std::optional<Path> PathPlanner::plan(const Pose& start, const Goal& goal) {
         cost += 0.1f * std::abs(c) * m_settings.turnRadius * m_settings.step;
         cost += 0.3f * std::abs(c - node.curvature) * m_settings.turnRadius;
         if (switched) cost += m_settings.switchCost;
+        // Keep with the traffic: where a road goes one way, the body moves that way.
+        const glm::vec2 way = m_grid.way(m_bus.bodyCentre(next.pose));
+        if (glm::dot(next.pose.forward() * float(direction), way) < -0.2f)
+          cost += m_settings.againstWeight * m_settings.step;
         next.cost = node.cost + cost;
         const std::uint64_t nextKey = keyOf(next.pose, direction);
         if (closed.count(nextKey) && closed[nextKey]) continue;

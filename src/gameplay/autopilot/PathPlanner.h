@@ -35,8 +35,9 @@ class PathPlanner {
     float reverseWeight = 2.5f;   // a metre reversing costs this many metres forwards...
     float longReverse = 12.f;     // ...and twice that past this many metres in one go
     float switchCost = 10.f;      // each change of direction, in metres
+    float againstWeight = 12.f;   // a metre against a one-way road or round a roundabout the wrong way
     float minRun = 2.f;           // metres driven before the direction may change again
-    int maxExpansions = 150000;
+    int maxExpansions = 400000;
   };
 
   PathPlanner(const OccupancyGrid& grid, const BusFootprint& bus, Settings settings);

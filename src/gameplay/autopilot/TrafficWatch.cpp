@@ -20,7 +20,7 @@ void TrafficWatch::read(engine::World& world) {
   m_cars.clear();
   for (TraficAI* ai : world.findComponents<TraficAI>())
     if (ai->object().getComponentPtr<Human>() == nullptr)
-      m_cars.push_back({engine::Ref<engine::Object>(&ai->object())});
+      m_cars.push_back({engine::Ref<engine::Object>(&ai->object()), ai});
 }
 
 void TrafficWatch::observe(float dt) {
@@ -43,10 +43,19 @@ float TrafficWatch::limit(const Path& run, int from, const BusFootprint& bus) co
   for (const Car& car : m_cars) {
     const engine::Object* o = car.object.get();
     if (o == nullptr || !o->activeInHierarchy() || glm::length(car.velocity) < kMoving) continue;
-    // Where the car will be, every half second.
+    // Where the car will be, every half second, along its route at its pace.
     std::vector<glm::vec2> ahead;
-    for (float t = 0.f; t <= kLookSeconds; t += 0.5f) ahead.push_back(car.position + car.velocity * t);
+    const float pace = glm::length(car.velocity);
+    for (float t = 0.f; t <= kLookSeconds; t += 0.5f) {
+      if (car.ai->destination.get() == nullptr) {  // no route known: straight on
+        ahead.push_back(car.position + car.velocity * t);
+        continue;
+      }
+      const glm::vec3 p = car.ai->pointAhead(pace * t);
+      ahead.emplace_back(p.x, p.z);
+    }
     float travelled = 0.f;
+    bool front = true;  // the first point looked at is where the body's leading edge is
     for (std::size_t j = std::size_t(from); j < run.size(); ++j) {
       if (j > std::size_t(from))
         travelled += glm::distance(run[j - 1].pose.position(), run[j].pose.position());
@@ -56,10 +65,12 @@ float TrafficWatch::limit(const Path& run, int from, const BusFootprint& bus) co
       const glm::vec2 p = run[j].pose.position();
       const bool crossed =
           std::any_of(ahead.begin(), ahead.end(), [&](glm::vec2 c) { return glm::distance(c, p) < radius; });
+      const bool atFront = front;
+      front = false;
       if (!crossed) continue;
-      const float stop = travelled - reach - kStopShort;
-      // Already at the car's way: going on clears it soonest.
-      if (stop > 0.5f) best = std::min(best, stop);
+      // Already in the car's way: going on clears it soonest. Short of it,
+      // the bus stands where it is, however close it crept while waiting.
+      if (!atFront) best = std::min(best, std::max(0.f, travelled - reach - kStopShort));
       break;
     }
   }

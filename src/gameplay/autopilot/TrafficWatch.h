@@ -2,8 +2,9 @@
 // Gaps in traffic that crosses the bus's way: a car seen from the side is
 // not in the bus's forward rays until it is too late. Every frame the
 // watch follows each traffic car (a TraficAI that is not a walker) and
-// guesses where it will be over the next few seconds, as a driver at a
-// junction does; while a moving car will pass through the stretch the bus is
+// guesses where it will be over the next few seconds, along the road it is
+// on (round a roundabout too), as a driver at a junction does; while a
+// moving car will pass through the stretch the bus is
 // about to enter, the bus waits short of it. A car that stands (halted by the
 // bus, or queueing) is left to the forward rays, so the bus and a car never
 // wait for each other.
@@ -15,6 +16,8 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
+
+class TraficAI;
 
 namespace autopilot {
 
@@ -31,6 +34,7 @@ class TrafficWatch {
  private:
   struct Car {
     engine::Ref<engine::Object> object;
+    TraficAI* ai = nullptr;
     glm::vec2 position{0.f}, velocity{0.f};
     bool seen = false;
   };
