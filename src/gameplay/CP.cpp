@@ -31,13 +31,13 @@ void CP::showStatus() {
           : -1;
   if (left == m_shownSeconds && left != -1) return;
   m_shownSeconds = left;
-  std::string line;
-  if (totalCP > 0) line = "GATES " + std::to_string(passed) + " / " + std::to_string(totalCP);
-  if (left >= 0) {
-    char clock[24];
-    std::snprintf(clock, sizeof clock, "TIME %d:%02d", left / 60, left % 60);
-    line += (line.empty() ? "" : "   ") + std::string(clock);
-  }
+  // Written into a fixed buffer: the clock changes every second of play.
+  char line[64] = "";
+  int n = 0;
+  if (totalCP > 0) n = std::snprintf(line, sizeof line, "GATES %d / %d", passed, totalCP);
+  if (left >= 0)
+    std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "%sTIME %d:%02d", n > 0 ? "   " : "",
+                  left / 60, left % 60);
   if (auto* text = m_statusPanel->getComponentInChildren<engine::Text>()) text->setText(line);
 }
 

@@ -29,14 +29,31 @@ AudioSystem::AudioSystem(bool silent) {
 
 AudioSystem::~AudioSystem() = default;
 
+AudioSystem::PlayRecord& AudioSystem::PlayLog::push() {
+  if (m_count < m_slots.size()) return m_slots[(m_first + m_count++) % m_slots.size()];
+  if (m_slots.size() < kPlayLogLength) {
+    // Still filling: the slots are in order from m_first = 0. All of them at
+    // once (about 300 KB): a list growing by halves would allocate in play
+    // until the 4,096th sound.
+    if (m_slots.empty()) m_slots.reserve(kPlayLogLength);
+    ++m_count;
+    return m_slots.emplace_back();
+  }
+  PlayRecord& oldest = m_slots[m_first];
+  m_first = (m_first + 1) % m_slots.size();
+  return oldest;
+}
+
 void AudioSystem::record(const AudioClip& clip, const std::string& source, double gameTime) {
-  m_log.push_back(PlayRecord{clip.name(), source, gameTime});
-  if (m_log.size() > kPlayLogLength) m_log.pop_front();
+  PlayRecord& r = m_log.push();
+  r.clip.assign(clip.name());
+  r.source.assign(source);
+  r.time = gameTime;
 }
 
 std::size_t AudioSystem::playCount(const std::string& clip) const {
   std::size_t n = 0;
-  for (const auto& r : m_log) n += r.clip == clip ? 1 : 0;
+  for (std::size_t i = 0; i < m_log.size(); ++i) n += m_log[i].clip == clip ? 1 : 0;
   return n;
 }
 

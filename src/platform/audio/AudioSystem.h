@@ -8,9 +8,9 @@
 // Silent when AudioSystem::forceSilent is set (the app's --headless), when
 // SDL_AUDIODRIVER is "dummy" or "disk", or when no device opens.
 
-#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/System.h"
 
@@ -29,6 +29,26 @@ class AudioSystem : public System {
     std::string source;  // object path, or the label of a one-shot
     double time = 0.0;   // game time when it started
   };
+  // The last kPlayLogLength records, oldest first. Once full, a new record
+  // takes the oldest one's slot and its strings' storage: a sound played in
+  // a frame of play allocates nothing.
+  class PlayLog {
+   public:
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const PlayRecord& operator[](std::size_t i) const { return m_slots[(m_first + i) % m_slots.size()]; }
+    const PlayRecord& back() const { return (*this)[m_count - 1]; }
+    void clear() {
+      m_first = 0;
+      m_count = 0;
+    }
+    PlayRecord& push();
+
+   private:
+    std::vector<PlayRecord> m_slots;
+    std::size_t m_first = 0;
+    std::size_t m_count = 0;
+  };
 
   AudioSystem() : AudioSystem(forceSilent) {}
   // silent: no device for this system whatever the settings say (tests).
@@ -42,7 +62,7 @@ class AudioSystem : public System {
   void playOneShot(const AudioClip& clip, float volume, const std::string& label, double gameTime = 0.0);
 
   // The newest record last; the oldest go first past kPlayLogLength.
-  const std::deque<PlayRecord>& playLog() const { return m_log; }
+  const PlayLog& playLog() const { return m_log; }
   void clearPlayLog() { m_log.clear(); }
   // How many times a clip was started since the log was cleared.
   std::size_t playCount(const std::string& clip) const;
@@ -61,7 +81,7 @@ class AudioSystem : public System {
   std::unique_ptr<AudioBackend> m_backend;
   bool m_silent = true;
   float m_appliedMaster = -1.f;
-  std::deque<PlayRecord> m_log;
+  PlayLog m_log;
 };
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // open): sounds "play" for their length in real time, loops until stopped,
 // and nothing is heard.
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/AudioBackend.h"
 
@@ -12,8 +13,8 @@ namespace engine {
 class SilentAudioBackend : public AudioBackend {
  public:
   int play(const AudioClip& clip, float volume, bool loop) override;
-  void stop(int voice) override { m_voices.erase(voice); }
-  bool playing(int voice) const override { return m_voices.count(voice) > 0; }
+  void stop(int voice) override;
+  bool playing(int voice) const override { return find(voice) != nullptr; }
   void setVolume(int voice, float volume) override;
   void setMasterVolume(float volume) override { m_master = volume; }
   void advance(float seconds) override;
@@ -24,11 +25,16 @@ class SilentAudioBackend : public AudioBackend {
 
  private:
   struct Voice {
+    int id;
     float remaining;
     bool loop;
     float volume;
   };
-  std::unordered_map<int, Voice> m_voices;
+  const Voice* find(int voice) const;
+  Voice* find(int voice) { return const_cast<Voice*>(std::as_const(*this).find(voice)); }
+  // A handful at a time; a list keeps its storage, so a sound played in a
+  // frame of play allocates nothing.
+  std::vector<Voice> m_voices;
   int m_next = 1;
   float m_master = 1.f;
 };

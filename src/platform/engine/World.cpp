@@ -248,25 +248,59 @@ void World::propagateActive(Object& o) {
   if (!shouldLive && o.m_live) runDeactivation(o);
 }
 
-void World::runActivation(Object& top) { activateRoots({Ref<Object>(&top)}); }
+class World::ScratchList {
+ public:
+  explicit ScratchList(World& w) : m_world(w) {
+    if (w.m_walkDepth == w.m_walkLists.size())
+      w.m_walkLists.push_back(std::make_unique<std::vector<Ref<Object>>>());
+    m_list = w.m_walkLists[w.m_walkDepth++].get();
+    m_list->clear();
+  }
+  ~ScratchList() {
+    m_list->clear();
+    --m_world.m_walkDepth;
+  }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+  std::vector<Ref<Object>>& operator*() { return *m_list; }
 
-void World::activateRoots(const std::vector<Ref<Object>>& tops) {
+ private:
+  World& m_world;
+  std::vector<Ref<Object>>* m_list;
+};
+
+// Depth first, each object before its children: the order creation steps run in.
+void World::markLive(Object& o, std::vector<Ref<Object>>& activated) {
+  if (o.m_live || o.m_destroyPending || !o.m_active) return;
+  bool parentLive = o.m_parent ? o.m_parent->m_live : o.root().m_scene != nullptr;
+  if (!parentLive) return;
+  o.m_live = true;
+  activated.emplace_back(&o);
+  for (auto& c : o.m_children) markLive(*c, activated);
+}
+
+void World::collectTree(Object& o, std::vector<Ref<Object>>& order) {
+  order.emplace_back(&o);
+  for (auto& c : o.m_children) collectTree(*c, order);
+}
+
+void World::runActivation(Object& top) {
+  const Ref<Object> ref(&top);
+  activateRoots(&ref, 1);
+}
+
+void World::activateRoots(const Ref<Object>* tops, std::size_t count) {
   // First every tree becomes active in the hierarchy, so creation steps find
   // objects that come later in the same load; then, object by object, the
   // creation steps and the enable hooks run.
-  std::vector<Ref<Object>> activated;
-  std::function<void(Object&)> mark = [&](Object& o) {
-    if (o.m_live || o.m_destroyPending || !o.m_active) return;
-    bool parentLive = o.m_parent ? o.m_parent->m_live : o.root().m_scene != nullptr;
-    if (!parentLive) return;
-    o.m_live = true;
-    activated.emplace_back(&o);
-    for (auto& c : o.m_children) mark(*c);
-  };
-  for (const auto& t : tops)
-    if (Object* o = t.get()) mark(*o);
-  for (auto& ref : activated) {
-    Object* o = ref.get();
+  ScratchList list(*this);
+  std::vector<Ref<Object>>& activated = *list;
+  for (std::size_t t = 0; t < count; ++t)
+    if (Object* o = tops[t].get()) markLive(*o, activated);
+  // By index: a nested walk uses a list of its own, but keep to indices all
+  // the same.
+  for (std::size_t k = 0; k < activated.size(); ++k) {
+    Object* o = activated[k].get();
     if (o == nullptr || !o->m_live) continue;  // destroyed or deactivated by an earlier step
     for (std::size_t i = 0; i < o->m_components.size() && o->m_live; ++i) {
       Component* c = o->m_components[i].get();
@@ -282,14 +316,11 @@ void World::activateRoots(const std::vector<Ref<Object>>& tops) {
 }
 
 void World::runDeactivation(Object& top) {
-  std::vector<Ref<Object>> order;
-  std::function<void(Object&)> collect = [&](Object& o) {
-    order.emplace_back(&o);
-    for (auto& c : o.m_children) collect(*c);
-  };
-  collect(top);
-  for (auto& ref : order) {
-    Object* o = ref.get();
+  ScratchList list(*this);
+  std::vector<Ref<Object>>& order = *list;
+  collectTree(top, order);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    Object* o = order[k].get();
     if (o == nullptr || !o->m_live) continue;
     o->m_live = false;
     for (std::size_t i = 0; i < o->m_components.size(); ++i) {
@@ -346,10 +377,11 @@ void World::queueStart(Component& c) {
 
 void World::runStarts() {
   // Starts may create objects whose starts are due too; a few rounds settle it.
+  // The two lists trade places each round and keep their storage.
   for (int round = 0; round < 8 && !m_startQueue.empty(); ++round) {
-    auto queue = std::move(m_startQueue);
-    m_startQueue.clear();
-    for (auto& ref : queue) {
+    m_startBatch.clear();
+    std::swap(m_startBatch, m_startQueue);
+    for (auto& ref : m_startBatch) {
       Component* c = ref.get();
       if (c == nullptr) continue;
       c->m_startQueued = false;
@@ -588,7 +620,23 @@ void World::forEachObject(const std::function<void(Object&)>& fn) const {
     explicit Walking(int& c) : count(c) { ++count; }
     ~Walking() { --count; }
   } walking(m_treeWalks);
-  for (Object* r : roots()) walk(*r);
+  // By index over the roots there were at the start (a step may add roots;
+  // they are not walked), without copying the list: lookups run every frame.
+  for (const Scene* scene : {m_scene.get(), m_persistent.get()}) {
+    if (scene == nullptr) continue;
+    const std::size_t count = scene->m_roots.size();
+    for (std::size_t i = 0; i < count && i < scene->m_roots.size(); ++i) walk(*scene->m_roots[i]);
+  }
+}
+
+template <class Fn>
+Object* World::firstInRoots(Fn&& fn) const {
+  for (const Scene* scene : {m_scene.get(), m_persistent.get()}) {
+    if (scene == nullptr) continue;
+    for (const auto& r : scene->m_roots)
+      if (Object* found = fn(*r)) return found;
+  }
+  return nullptr;
 }
 
 std::vector<Object*> World::roots() const {
@@ -615,15 +663,13 @@ Ref<Object> World::find(std::string_view name) const {
     Ref<Object> o = findPath(name);
     return o && o->activeInHierarchy() ? o : Ref<Object>();
   }
-  for (Object* r : roots())
-    if (Object* f = findIn(*r, [&](Object& o) { return o.name() == name; })) return Ref<Object>(f);
-  return {};
+  return Ref<Object>(
+      firstInRoots([&](Object& r) { return findIn(r, [&](Object& o) { return o.name() == name; }); }));
 }
 
 Ref<Object> World::findWithTag(std::string_view tag) const {
-  for (Object* r : roots())
-    if (Object* f = findIn(*r, [&](Object& o) { return o.tag() == tag; })) return Ref<Object>(f);
-  return {};
+  return Ref<Object>(
+      firstInRoots([&](Object& r) { return findIn(r, [&](Object& o) { return o.tag() == tag; }); }));
 }
 
 std::vector<Ref<Object>> World::findAllWithTag(std::string_view tag) const {
@@ -637,12 +683,11 @@ std::vector<Ref<Object>> World::findAllWithTag(std::string_view tag) const {
 Ref<Object> World::findPath(std::string_view path) const {
   auto slash = path.find('/');
   std::string_view first = path.substr(0, slash);
-  for (Object* r : roots()) {
-    if (r->name() != first) continue;
-    if (slash == std::string_view::npos) return Ref<Object>(r);
-    if (Ref<Object> o = r->findChild(path.substr(slash + 1))) return o;
-  }
-  return {};
+  return Ref<Object>(firstInRoots([&](Object& r) -> Object* {
+    if (r.name() != first) return nullptr;
+    if (slash == std::string_view::npos) return &r;
+    return r.findChild(path.substr(slash + 1)).get();
+  }));
 }
 
 // ---------------------------------------------------------------- frame

@@ -276,8 +276,21 @@ class World {
     int buildIndex = -1;  // used when nameOrFile is empty
   };
   void runActivation(Object& root);
-  void activateRoots(const std::vector<Ref<Object>>& roots);
+  void activateRoots(const Ref<Object>* roots, std::size_t count);
+  void activateRoots(const std::vector<Ref<Object>>& roots) { activateRoots(roots.data(), roots.size()); }
   void runDeactivation(Object& root);
+  // Lists of objects for (de)activation walks, kept with their storage:
+  // switching an object on or off in play (a traffic car's brake lamps)
+  // allocates nothing. A walk may start another from a creation or enable
+  // step, so each depth of nesting has its own list.
+  class ScratchList;
+  // The first non-null fn(root) over the scene's roots, then the persistent ones.
+  template <class Fn>
+  Object* firstInRoots(Fn&& fn) const;
+  static void markLive(Object& o, std::vector<Ref<Object>>& activated);
+  static void collectTree(Object& o, std::vector<Ref<Object>>& order);
+  std::vector<std::unique_ptr<std::vector<Ref<Object>>>> m_walkLists;
+  std::size_t m_walkDepth = 0;
   void enableHook(Component& c);
   void disableHook(Component& c);
   void queueStart(Component& c);
@@ -327,6 +340,7 @@ class World {
   std::map<std::string, std::unique_ptr<Object>> m_templates;
   std::vector<std::string> m_templatesLoading;
   std::vector<Ref<Component>> m_startQueue;
+  std::vector<Ref<Component>> m_startBatch;  // the round runStarts works through
   std::vector<Component*> m_updatables;
   std::vector<Component*> m_inputReaders;  // enabled components that asked for the input step
   std::size_t m_updatableHoles = 0;

@@ -14,8 +14,23 @@ constexpr float kBeginDistance = 0.001f;
 glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 }  // namespace
 
-void ContactTracker::update(btDispatcher& dispatcher, StepResult& out) {
-  m_seen.clear();
+ContactTracker::Seen& ContactTracker::nextSeen(const Key& key) {
+  if (m_seenUsed == m_seen.size()) {
+    m_seen.emplace_back();
+    m_seen.back().contacts.reserve(kMaxContacts);
+  }
+  Seen& s = m_seen[m_seenUsed++];
+  s.key = key;
+  s.deep = false;
+  s.contacts.clear();
+  return s;
+}
+
+ContactTracker::StepResult& ContactTracker::update(btDispatcher& dispatcher) {
+  m_result.began.clear();
+  m_result.triggersInside.clear();
+  m_result.triggersEnded.clear();
+  m_seenUsed = 0;
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -24,6 +39,7 @@ void ContactTracker::update(btDispatcher& dispatcher, StepResult& out) {
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
     const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+    Seen* last = nullptr;
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
       Collider* c0 = Collider::fromCollisionObject(o0, p.m_index0);
@@ -34,12 +50,9 @@ void ContactTracker::update(btDispatcher& dispatcher, StepResult& out) {
       Collider* b = swap ? c0 : c1;
       // Points of one pair come together; look back at the last entry only
       // and merge the rest after sorting.
-      if (m_seen.empty() || m_seen.back().key.a != a || m_seen.back().key.b != b) {
-        Seen s;
-        s.key = Key{a->m_serial, b->m_serial, a, b, trigger};
-        m_seen.push_back(std::move(s));
-      }
-      Seen& s = m_seen.back();
+      if (last == nullptr || last->key.a != a || last->key.b != b)
+        last = &nextSeen(Key{a->m_serial, b->m_serial, a, b, trigger});
+      Seen& s = *last;
       if (p.getDistance() <= kBeginDistance) s.deep = true;
       if (!trigger && s.contacts.size() < kMaxContacts) {
         // Bullet's normal on body 1 points from body 1 towards body 0.
@@ -49,39 +62,37 @@ void ContactTracker::update(btDispatcher& dispatcher, StepResult& out) {
       }
     }
   }
-  std::stable_sort(m_seen.begin(), m_seen.end(), [](const Seen& x, const Seen& y) { return x.key < y.key; });
-  // Merge the entries of one pair (several manifolds, compound parts).
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < m_seen.size(); ++r) {
-    if (w > 0 && m_seen[w - 1].key == m_seen[r].key) {
-      Seen& into = m_seen[w - 1];
-      into.deep = into.deep || m_seen[r].deep;
-      for (const auto& c : m_seen[r].contacts)
-        if (into.contacts.size() < kMaxContacts) into.contacts.push_back(c);
-      continue;
-    }
-    if (w != r) m_seen[w] = std::move(m_seen[r]);
-    ++w;
-  }
-  m_seen.resize(w);
+  // Sorted by pair, entries of one pair in the order they were seen (their
+  // contacts merge in that order); indices are sorted, so nothing moves.
+  m_order.resize(m_seenUsed);
+  for (std::size_t i = 0; i < m_seenUsed; ++i) m_order[i] = static_cast<std::uint32_t>(i);
+  std::sort(m_order.begin(), m_order.end(), [this](std::uint32_t x, std::uint32_t y) {
+    const Key& kx = m_seen[x].key;
+    const Key& ky = m_seen[y].key;
+    return kx < ky || (kx == ky && x < y);
+  });
 
-  std::vector<Key> now;
-  now.reserve(m_seen.size());
-  for (auto& s : m_seen) {
+  m_now.clear();
+  for (std::size_t r = 0; r < m_order.size();) {
+    Seen& s = m_seen[m_order[r]];
+    // Merge the pair's other entries (several manifolds, compound parts).
+    for (++r; r < m_order.size() && m_seen[m_order[r]].key == s.key; ++r) {
+      const Seen& more = m_seen[m_order[r]];
+      s.deep = s.deep || more.deep;
+      for (const auto& c : more.contacts)
+        if (s.contacts.size() < kMaxContacts) s.contacts.push_back(c);
+    }
     const bool was = std::binary_search(m_touching.begin(), m_touching.end(), s.key);
     if (!was && !s.deep) continue;
-    now.push_back(s.key);
-    Pair pair{s.key.a, s.key.b, s.key.trigger, {}};
-    if (s.key.trigger) out.triggersInside.push_back(pair);
-    if (!was) {
-      pair.contacts = std::move(s.contacts);
-      out.began.push_back(std::move(pair));
-    }
+    m_now.push_back(s.key);
+    if (s.key.trigger) m_result.triggersInside.push_back({s.key.a, s.key.b, true, {}});
+    if (!was) m_result.began.push_back({s.key.a, s.key.b, s.key.trigger, s.contacts});
   }
   for (const Key& k : m_touching)
-    if (k.trigger && !std::binary_search(now.begin(), now.end(), k))
-      out.triggersEnded.push_back({k.a, k.b, true, {}});
-  m_touching = std::move(now);
+    if (k.trigger && !std::binary_search(m_now.begin(), m_now.end(), k))
+      m_result.triggersEnded.push_back({k.a, k.b, true, {}});
+  std::swap(m_touching, m_now);
+  return m_result;
 }
 
 std::vector<ContactTracker::Pair> ContactTracker::forget(const Collider& c) {

@@ -9,6 +9,9 @@
 // distance or less, and keeps touching while Bullet keeps any contact point
 // for it (within its contact breaking threshold): resting contacts that
 // jitter do not begin again and again.
+//
+// A step in which no pair begins allocates nothing: the tracker keeps its
+// scratch lists, their contact lists and its result from step to step.
 
 #include <cstdint>
 #include <vector>
@@ -38,7 +41,9 @@ class ContactTracker {
   };
   static constexpr std::size_t kMaxContacts = 8;
 
-  void update(btDispatcher& dispatcher, StepResult& out);
+  // The result stays valid (and the caller may move contacts out of it)
+  // until the next update.
+  StepResult& update(btDispatcher& dispatcher);
   // The collider leaves the world: its pairs are forgotten and its trigger
   // pairs returned, for exit events.
   std::vector<Pair> forget(const Collider& c);
@@ -60,10 +65,18 @@ class ContactTracker {
   struct Seen {
     Key key;
     bool deep = false;
-    std::vector<ContactPoint> contacts;
+    std::vector<ContactPoint> contacts;  // up to kMaxContacts, reserved once
   };
+  Seen& nextSeen(const Key& key);
+
   std::vector<Key> m_touching;  // sorted
-  std::vector<Seen> m_seen;     // scratch
+  // Scratch, kept between steps with its storage: the first m_seenUsed
+  // entries of m_seen are this step's, m_order sorts them.
+  std::vector<Seen> m_seen;
+  std::size_t m_seenUsed = 0;
+  std::vector<std::uint32_t> m_order;
+  std::vector<Key> m_now;
+  StepResult m_result;
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "platform/physics/PhysicsEvents.h"
 
-#include <set>
-#include <tuple>
+#include <algorithm>
 
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
@@ -44,11 +43,18 @@ void PhysicsEvents::queueBoth(Kind kind, Collider& a, Collider& b) {
   queue(kind, b, a);
 }
 
+bool PhysicsEvents::markSent(const Sent& s) {
+  auto at = std::lower_bound(m_sent.begin(), m_sent.end(), s);
+  if (at != m_sent.end() && *at == s) return false;
+  m_sent.insert(at, s);
+  return true;
+}
+
 void PhysicsEvents::deliver(World& world) {
   if (m_delivering) return;
   m_delivering = true;
-  std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint64_t, Kind>> sent;
-  std::vector<Ref<Component>> receivers;
+  m_sent.clear();
+  std::vector<Ref<Component>>& receivers = m_receivers;
   // Walk by index: handlers may queue more.
   for (std::size_t i = 0; i < m_events.size(); ++i) {
     Event e = std::move(m_events[i]);
@@ -63,7 +69,7 @@ void PhysicsEvents::deliver(World& world) {
       Component* c = ref.get();
       Collider* other = e.other.get();
       if (c == nullptr || other == nullptr || !c->object().activeInHierarchy()) continue;
-      if (!sent.emplace(c->handleIndex(), c->handleGeneration(), e.otherSerial, e.kind).second) continue;
+      if (!markSent({c->handleIndex(), c->handleGeneration(), e.otherSerial, e.kind})) continue;
       world.guarded(c, stepName(e.kind), [&] {
         switch (e.kind) {
           case Kind::kCollisionEnter: {
@@ -90,6 +96,7 @@ void PhysicsEvents::deliver(World& world) {
     }
   }
   m_events.clear();
+  receivers.clear();
   m_delivering = false;
 }
 

@@ -9,6 +9,7 @@
 // many parts of a body touched. Handlers may deactivate colliders, whose
 // trigger exits join the delivery under way.
 
+#include <compare>
 #include <cstdint>
 #include <vector>
 
@@ -43,7 +44,20 @@ class PhysicsEvents {
     std::vector<ContactPoint> contacts;
     glm::vec3 relativeVelocity{0.f};
   };
+  // Who heard what in the delivery under way (sorted), and the receivers of
+  // one event: kept with their storage, so a delivery allocates nothing.
+  struct Sent {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    std::uint64_t otherSerial = 0;
+    Kind kind = Kind::kTriggerStay;
+    auto operator<=>(const Sent&) const = default;
+  };
+  bool markSent(const Sent& s);
+
   std::vector<Event> m_events;
+  std::vector<Sent> m_sent;
+  std::vector<Ref<Component>> m_receivers;
   bool m_delivering = false;
 };
 

@@ -489,8 +489,7 @@ void PhysicsSystem::fixedStep(World& world, float dt) {
   ++m_stepCount;
   writeBack();
 
-  ContactTracker::StepResult result;
-  m_contacts->update(*m_dispatcher, result);
+  ContactTracker::StepResult& result = m_contacts->update(*m_dispatcher);
   for (auto& p : result.began) {
     if (p.trigger) {
       m_events->queueBoth(PhysicsEvents::Kind::kTriggerEnter, *p.a, *p.b);

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"  // Fields.h needs Object complete
@@ -51,7 +52,13 @@ struct FieldTraits<FontSize> {
 class Text : public Component {
  public:
   const std::string& text() const { return m_text; }
-  void setText(std::string text) { setLook(m_text, std::move(text)); }
+  // Copied into the text's own storage, which a label that changes every
+  // second (a clock) keeps: the same length or shorter allocates nothing.
+  void setText(std::string_view text) {
+    if (m_text == text) return;
+    m_text.assign(text.data(), text.size());
+    lookChanged();
+  }
   int fontSize() const { return m_fontSize.value; }
   void setFontSize(int size) { setLook(m_fontSize.value, size); }
   const glm::vec4& color() const { return m_color; }

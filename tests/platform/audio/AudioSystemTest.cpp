@@ -67,6 +67,25 @@ TEST_F(AudioSystemTest, TheSilentBackendRecordsWhatPlaysAndFromWhere) {
   EXPECT_TRUE(audio->playLog().empty());
 }
 
+TEST_F(AudioSystemTest, ThePlayLogKeepsTheNewestRecordsInOrderOnceFull) {
+  audio->clearPlayLog();
+  source("horon").play();  // before the log wraps, and after a clear
+  const std::size_t extra = 5;
+  for (std::size_t i = 0; i < engine::AudioSystem::kPlayLogLength + extra; ++i) source("Music").play();
+  world.findPath("Parked")->setActive(true);
+  const auto& log = audio->playLog();
+  ASSERT_EQ(log.size(), engine::AudioSystem::kPlayLogLength);
+  EXPECT_EQ(log[0].clip, "music");  // the horn and the oldest music records are gone
+  EXPECT_EQ(log.back().clip, "finish");
+  EXPECT_EQ(log[log.size() - 2].clip, "music");
+  EXPECT_EQ(audio->playCount("horn"), 0u);
+  EXPECT_EQ(audio->playCount("music"), engine::AudioSystem::kPlayLogLength - 1);
+  audio->clearPlayLog();
+  source("horon").play();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].source, "horon");
+}
+
 TEST_F(AudioSystemTest, EnablingASourceStartsItsLoopAndDisablingStopsIt) {
   engine::AudioSource& sensor = source("sensor");
   EXPECT_FALSE(sensor.isPlaying());
