@@ -16,6 +16,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Settings.h"
 #include "platform/render/ComponentList.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSystem.h"
@@ -58,7 +59,13 @@ GlWindow::GlWindow(const char* title, int width, int height, Options options) {
   if (options.asTheGame) SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (window) context = SDL_GL_CreateContext(window);
-  if (!context) error = SDL_GetError();
+  if (!context) {
+    error = SDL_GetError();
+  } else if (std::string why = engine::gl::load(); !why.empty()) {
+    error = why;
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+  }
   if (context && options.asTheGame) SDL_GL_SetSwapInterval(0);
 }
 

@@ -19,7 +19,6 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
@@ -35,6 +34,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ComponentList.h"
 #include "platform/render/FramePacer.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -246,7 +246,8 @@ void BM_FloorSameTriangles(benchmark::State& state) {
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
   const GLuint lit = compile(kFloorShader), caster = compile(kFloorCaster);
   const glm::mat4 bias(0.5f, 0.f, 0.f, 0.f, 0.f, 0.5f, 0.f, 0.f, 0.f, 0.f, 0.5f, 0.f, 0.5f, 0.5f, 0.5f, 1.f);
   const glm::mat4 shadowMatrix = bias * lightViewProj;

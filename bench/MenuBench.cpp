@@ -18,7 +18,6 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,6 +31,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/World.h"
+#include "platform/render/Gl.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/ui/UiSystem.h"
 

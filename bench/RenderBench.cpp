@@ -11,7 +11,6 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 #include <link.h>
 
 #include <cstddef>
@@ -23,6 +22,7 @@
 #include "BenchKit.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"

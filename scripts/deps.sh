@@ -7,7 +7,7 @@ set -euo pipefail
 
 BUSGAME_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libepoxy-dev
+  libsdl2-dev libgl-dev libgles-dev
   libbullet-dev libglm-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core libgl1-mesa-dri libegl1 libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

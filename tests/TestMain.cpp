@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GameTypes.h"
+#include "platform/render/RenderTestKit.h"
 
 int main(int argc, char** argv) {
   // Every game a test starts, and this program itself, find the XDG folders
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     setenv((std::string("XDG_") + kind + "_HOME").c_str(), (home / lower).c_str(), 1);
   }
   ::testing::InitGoogleMock(&argc, argv);
+  // --gles: the renderer's tests draw on an OpenGL ES 3.0 context, the
+  // browser's GL (ctest runs them so, as Gles30.<suite>.<test>).
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--gles") rendertest::profile() = engine::GlProfile::Es30;
   app::registerGame();
   return RUN_ALL_TESTS();
 }

@@ -4,26 +4,29 @@
 // (bench/ColdStartBench.cpp) times it next to the game.
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdio>
+#include <string>
+
+#include "platform/render/Gl.h"
 
 int main(int, char**) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "bare context: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  engine::gl::askForContext(engine::GlProfile::Core33, true);
   SDL_Window* window = SDL_CreateWindow("bare context", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280,
                                         720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
   if (context == nullptr) {
     std::fprintf(stderr, "bare context: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  // The game loads its GL entry points the same way.
+  if (std::string why = engine::gl::load(); !why.empty()) {
+    std::fprintf(stderr, "bare context: %s\n", why.c_str());
     SDL_Quit();
     return 1;
   }

@@ -1,7 +1,6 @@
 #include "app/App.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,6 +31,7 @@
 #include "platform/host/FileSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/DiagnosticLines.h"
+#include "platform/render/Gl.h"
 #include "platform/render/QualityPreset.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSystem.h"
@@ -226,6 +226,7 @@ int App::start() {
   Window::Options wo;
   wo.headless = m_cl.headless;
   wo.fullscreen = m_cl.fullscreen;
+  if (m_cl.gles) wo.glProfile = engine::GlProfile::Es30;
   wo.width = m_config.windowWidth;
   wo.height = m_config.windowHeight;
   wo.iconSize = 64;

@@ -108,6 +108,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     } else if (arg == "--autoplay") {
       flagOnly();
       out.autoplay = true;
+    } else if (arg == "--gles") {
+      flagOnly();
+      out.gles = true;
     } else if (arg == "--data-dir") {
       out.dataDir = value();
     } else if (arg == "--assets") {
@@ -171,6 +174,8 @@ value starting with - is taken only after '=', as "--data-dir=-saves"):
   --fullscreen          open the window full screen
   --autoplay            the autopilot drives the bus in every level played: it
                         plans its own way from the level and parks
+  --gles                draw on an OpenGL ES 3.0 context, as the browser build
+                        does (WebGL 2), instead of OpenGL 3.3 core
   --verbose             show every log line on the terminal; by default it
                         shows warnings and errors, and the log file (below)
                         holds everything

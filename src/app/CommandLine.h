@@ -29,6 +29,7 @@ struct CommandLine {
   bool logCommits = false;  // a log line once each write is in its store
   bool autoplay = false;    // the autopilot drives every level played
   bool verbose = false;     // every log line on the terminal, not only warnings and errors
+  bool gles = false;        // draw on OpenGL ES 3.0, the browser's GL, instead of GL 3.3 core
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> assetsDir;
   std::optional<std::filesystem::path> configFile;

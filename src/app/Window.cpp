@@ -1,28 +1,14 @@
 #include "app/Window.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdlib>
 #include <vector>
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Gl.h"
 #include "platform/render/ImageFile.h"
 
 namespace app {
-namespace {
-
-void askForCoreContext(bool depthBuffer) {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBuffer ? 24 : 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthBuffer ? 8 : 0);
-}
-
-}  // namespace
-
 Window::Window(const Options& options) : m_headless(options.headless) {
   // Hints must be set before SDL starts its video and audio drivers.
   if (m_headless) {
@@ -42,7 +28,7 @@ Window::Window(const Options& options) : m_headless(options.headless) {
     throw WindowError("cannot open a window: no display was found");
   }
 
-  askForCoreContext(options.depthBuffer);
+  engine::gl::askForContext(options.glProfile, options.depthBuffer);
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (m_headless) {
     flags |= SDL_WINDOW_HIDDEN;
@@ -73,30 +59,44 @@ Window::Window(const Options& options) : m_headless(options.headless) {
       SDL_FreeSurface(icon);
     }
   }
+  std::string why;
   if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_OPENGL) != 0) m_gl = SDL_GL_CreateContext(m_window);
   if (m_gl == nullptr) {
-    std::string why = SDL_GetError();
+    why = std::string("cannot make an ") + engine::gl::profileName(options.glProfile) +
+          " context: " + SDL_GetError();
+  } else {
+    SDL_GL_MakeCurrent(m_window, m_gl);
+    why = engine::gl::load();
+    if (!why.empty()) {
+      SDL_GL_DeleteContext(m_gl);
+      m_gl = nullptr;
+    }
+  }
+  if (m_gl == nullptr) {
     if (!m_headless) {
       SDL_DestroyWindow(m_window);
       SDL_Quit();
-      throw WindowError("cannot make an OpenGL 3.3 core context: " + why);
+      throw WindowError(why);
     }
     engine::log::warning("headless run without an OpenGL context (" + why + "): nothing is drawn");
     return;
   }
-  SDL_GL_MakeCurrent(m_window, m_gl);
   // vsync paces the window; headless runs go as fast as they can.
   SDL_GL_SetSwapInterval(m_headless ? 0 : 1);
   glm::ivec2 s = size();
   glViewport(0, 0, s.x, s.y);
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  engine::log::info("video: " + driver + ", " + std::to_string(s.x) + "x" + std::to_string(s.y) +
-                    ", OpenGL " + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+  engine::log::info("video: " + driver + ", " + std::to_string(s.x) + "x" + std::to_string(s.y) + ", " +
+                    engine::gl::profileName(engine::gl::profile()) + " (" + (version ? version : "?") +
+                    ") on " + (renderer ? renderer : "?"));
 }
 
 Window::~Window() {
-  if (m_gl != nullptr) m_pacer.drain();
+  if (m_gl != nullptr) {
+    checkGlErrors();
+    m_pacer.drain();
+  }
   for (auto& [id, c] : m_controllers) SDL_GameControllerClose(c);
   if (m_gl != nullptr) SDL_GL_DeleteContext(m_gl);
   if (m_window != nullptr) SDL_DestroyWindow(m_window);
@@ -172,6 +172,16 @@ void Window::swap() {
   if (m_gl == nullptr) return;
   SDL_GL_SwapWindow(m_window);
   m_pacer.frameSubmitted();
+  ++m_swaps;
+  if (m_swaps == 1 || m_swaps % kGlErrorCheckFrames == 0) checkGlErrors();
+}
+
+void Window::checkGlErrors() {
+  const std::string frames = m_swaps > m_checkedSwaps ? "in frames " + std::to_string(m_checkedSwaps + 1) +
+                                                            " to " + std::to_string(m_swaps)
+                                                      : "after frame " + std::to_string(m_swaps);
+  engine::gl::reportErrors(frames);
+  m_checkedSwaps = m_swaps;
 }
 
 std::string Window::screenshot(const std::filesystem::path& file) const {

@@ -1,5 +1,6 @@
 #pragma once
-// The game's window and its OpenGL 3.3 core context, on SDL. In window mode a
+// The game's window and its OpenGL context (3.3 core on the desktop, ES 3.0
+// in the browser or when asked for), on SDL. In window mode a
 // resizable window with vsync; headless, SDL's offscreen video driver (no
 // window shown) and the dummy audio driver, still with a GL context when the
 // machine can make one, so frames render and screenshots work.
@@ -18,6 +19,7 @@
 
 #include "app/InputTranslator.h"
 #include "platform/render/FramePacer.h"
+#include "platform/render/Gl.h"
 
 namespace engine {
 class Input;
@@ -42,6 +44,9 @@ class Window {
     // Off when the 3D view is drawn off-screen anyway (below render scale 1):
     // the screen's depth buffer would be megabytes never used.
     bool depthBuffer = true;
+    // The GL the context is asked to be: the target's, or ES 3.0 on the
+    // desktop to try the browser's path (--gles).
+    engine::GlProfile glProfile = engine::gl::targetProfile();
     // The window's icon: iconSize x iconSize straight-alpha RGBA, row 0 at the top; empty: none.
     std::vector<std::uint8_t> icon;
     int iconSize = 0;
@@ -71,7 +76,12 @@ class Window {
   void setFullscreen(bool on);
   // Shows the frame; the main thread then never runs more than
   // FramePacer::kMaxFramesAhead frames ahead of the driver, in a window and headless.
+  // GL errors are looked for after the first frame, every
+  // kGlErrorCheckFrames after it and when the window closes (one error line
+  // each time there were any): a look costs a round trip to the GPU process
+  // in a browser, too much for every frame.
   void swap();
+  static constexpr long long kGlErrorCheckFrames = 600;
   const engine::FramePacer& pacer() const { return m_pacer; }
 
   // A PNG of the frame drawn and not yet swapped. Returns an empty string,
@@ -85,6 +95,10 @@ class Window {
   std::map<SDL_JoystickID, SDL_GameController*> m_controllers;
   InputTranslator m_translator;
   engine::FramePacer m_pacer;
+  long long m_swaps = 0;
+  long long m_checkedSwaps = 0;
+
+  void checkGlErrors();
 };
 
 }  // namespace app

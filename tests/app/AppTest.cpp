@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "GameEnv.h"
 #include "busgame/Version.h"
+#include "platform/render/ImageFile.h"
 
 namespace {
 
@@ -81,6 +83,36 @@ TEST_F(AppTest, ALaterStartAndADamagedCacheDrawTheSameMenuAsTheFirst) {
   EXPECT_EQ(shot("later.png"), first);
   fs::resize_file(atlas, fs::file_size(atlas) / 2);
   EXPECT_EQ(shot("damaged.png"), first);
+}
+
+// The browser's GL on the desktop: the menu and the first level draw on an
+// OpenGL ES 3.0 context (GLSL ES 3.00 shaders) with no GL error, and look as
+// they do on GL 3.3 core.
+TEST_F(AppTest, TheMenuAndLevelOneDrawOnOpenGlEs30AsOnGl33) {
+  for (const char* screen : {"--scene MainMenu --frames 5", "--scene GamePlay --level 0 --frames 90"}) {
+    SCOPED_TRACE(screen);
+    std::optional<engine::PixelImage> shots[2];
+    for (int es = 0; es < 2; ++es) {
+      const fs::path file = m_dir / (es ? "es.png" : "core.png");
+      ASSERT_EQ(run(std::string(screen) + (es ? " --gles" : "") +
+                    " --verbose --seed 7 --size 320x180 --screenshot '" + file.string() + "'"),
+                0)
+          << err();
+      const std::string log = err();
+      if (log.find("without an OpenGL context") != std::string::npos) GTEST_SKIP() << "no GL context here";
+      EXPECT_NE(log.find(es ? "OpenGL ES 3.0 (OpenGL ES 3." : "OpenGL 3.3 core ("), std::string::npos) << log;
+      EXPECT_EQ(log.find("OpenGL error"), std::string::npos) << log;
+      EXPECT_EQ(log.find("does not compile"), std::string::npos) << log;
+      shots[es] = engine::ImageFile::read(file);
+      ASSERT_TRUE(shots[es]);
+    }
+    ASSERT_EQ(shots[0]->rgba.size(), shots[1]->rgba.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < shots[0]->rgba.size(); ++i)
+      sum += std::abs(shots[0]->rgba[i] - shots[1]->rgba[i]);
+    // They differ in a few edge pixels (about 0.05 of a step per channel).
+    EXPECT_LT(sum / double(shots[0]->rgba.size()), 0.5);
+  }
 }
 
 // Where a run's files go: saves in the data folder, generated content in the

@@ -34,13 +34,14 @@ TEST(CommandLineTest, GoodLines) {
          EXPECT_EQ(*c.frames, 120);
          EXPECT_EQ(*c.seed, 42u);
        }},
-      {"--frames=0 --size=800x600 --fullscreen --autoplay",
+      {"--frames=0 --size=800x600 --fullscreen --autoplay --gles",
        [](const CommandLine& c) {
          EXPECT_EQ(*c.frames, 0);
          EXPECT_EQ(*c.width, 800);
          EXPECT_EQ(*c.height, 600);
          EXPECT_TRUE(c.fullscreen);
          EXPECT_TRUE(c.autoplay);
+         EXPECT_TRUE(c.gles);
        }},
       {"--scene GamePlay --scene 3", [](const CommandLine& c) { EXPECT_EQ(c.scene, "3"); }},
       {"--data-dir /tmp/d --assets a --config c.json --script s.txt --screenshot o.png --level 29",

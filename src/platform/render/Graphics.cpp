@@ -1,9 +1,8 @@
 #include "platform/render/Graphics.h"
 
-#include <epoxy/gl.h>
-
 #include "platform/engine/Log.h"
 #include "platform/render/BuiltinShaders.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTarget.h"

@@ -1,11 +1,10 @@
 #include "platform/render/LineBatch.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/BuiltinShaders.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderProgram.h"

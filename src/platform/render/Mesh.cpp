@@ -1,11 +1,10 @@
 #include "platform/render/Mesh.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
 #include <map>
 #include <stdexcept>
 
+#include "platform/render/Gl.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/MeshPrimitives.h"
 

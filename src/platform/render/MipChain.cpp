@@ -1,8 +1,8 @@
 #include "platform/render/MipChain.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
+
+#include "platform/render/Gl.h"
 
 namespace engine {
 

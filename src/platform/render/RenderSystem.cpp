@@ -1,7 +1,6 @@
 #include "platform/render/RenderSystem.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "platform/render/ComponentList.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Light.h"

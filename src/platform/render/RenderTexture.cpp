@@ -1,11 +1,10 @@
 #include "platform/render/RenderTexture.h"
 
-#include <epoxy/gl.h>
-
 #include <map>
 #include <stdexcept>
 
 #include "platform/engine/Log.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/Texture.h"
 

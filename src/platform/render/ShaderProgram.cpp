@@ -1,10 +1,9 @@
 #include "platform/render/ShaderProgram.h"
 
-#include <epoxy/gl.h>
-
 #include <cstring>
 #include <string_view>
 
+#include "platform/render/Gl.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
@@ -74,7 +73,7 @@ Texture* blackTexture() {
 
 std::unique_ptr<ShaderProgram> ShaderProgram::build(const std::string& source, const std::string& defines,
                                                     std::string& error) {
-  const std::string version = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
+  const std::string version = gl::shaderVersionLine();
   const std::string tail = defines + "#line 1\n" + source;
   GLuint vs = compile(GL_VERTEX_SHADER, version + "#define VERTEX 1\n" + tail, error);
   GLuint fs = compile(GL_FRAGMENT_SHADER, version + "#define FRAGMENT 1\n" + tail, error);

@@ -1,12 +1,11 @@
 #include "platform/render/ShadowMap.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GpuContext.h"
 
 namespace engine {
@@ -116,12 +115,6 @@ void ShadowMap::bindTexture(int unit) {
 
 namespace engine {
 
-int ShadowMap::textureSize() {
-  if (!GpuContext::owns(m_generation)) return 0;
-  GpuContext::bindTexture(GpuContext::kUploadUnit, m_texture);
-  GLint width = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-  return width;
-}
+int ShadowMap::textureSize() const { return GpuContext::owns(m_generation) ? m_size : 0; }
 
 }  // namespace engine

@@ -38,8 +38,9 @@ class ShadowMap {
   void end();
   // Bind the depth texture for sampling on a texture unit.
   void bindTexture(int unit);
-  // The depth texture's width as GL reports it; 0 before it is made.
-  int textureSize();
+  // The side of the depth texture made for this context (ES 3.0 cannot ask
+  // a texture its size, so it is the one it was made with); 0 before it is made.
+  int textureSize() const;
 
  private:
   void ensure();

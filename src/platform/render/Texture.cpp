@@ -1,12 +1,11 @@
 #include "platform/render/Texture.h"
 
-#include <epoxy/gl.h>
-
 #include <map>
 #include <stdexcept>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/LogText.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/MipChain.h"

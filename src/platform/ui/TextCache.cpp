@@ -1,10 +1,9 @@
 #include "platform/ui/TextCache.h"
 
-#include <epoxy/gl.h>
-
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/render/Gl.h"
 
 namespace engine {
 

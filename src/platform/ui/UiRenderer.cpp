@@ -1,10 +1,9 @@
 #include "platform/ui/UiRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "platform/render/Gl.h"
 #include "platform/render/MipChain.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/SpriteBatch.h"
@@ -15,6 +14,9 @@ namespace engine {
 namespace {
 
 // Bodies shared by desktop GL and GL ES; the version line goes in front.
+// Only the fragment stage names a precision (the vertex stage's is highp
+// already): screen positions on a phone's canvas pass 2048 pixels, and UVs
+// into the 2048-texel atlas need more than mediump's 11 bits as well.
 const char* kVertexBody = R"(
 uniform vec2 uScreen;
 layout(location = 0) in vec2 aPosition;
@@ -31,6 +33,9 @@ void main() {
 )";
 
 const char* kFragmentBody = R"(
+#ifdef GL_ES
+precision highp float;
+#endif
 uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColour;
@@ -61,8 +66,7 @@ unsigned compile(GLenum kind, const std::string& source) {
 
 UiRenderer::UiRenderer(const std::filesystem::path& regularFont, const std::filesystem::path& boldFont)
     : m_text(std::make_unique<TextCache>(regularFont, boldFont)) {
-  std::string header =
-      epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
+  const std::string header = gl::shaderVersionLine();
   GLuint vs = compile(GL_VERTEX_SHADER, header + kVertexBody);
   GLuint fs = compile(GL_FRAGMENT_SHADER, header + kFragmentBody);
   if (vs != 0 && fs != 0) {

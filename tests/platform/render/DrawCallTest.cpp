@@ -3,7 +3,6 @@
 // object; culling that drops something visible (or a shadow thrown from
 // outside the view); a shadow map size that is not the one asked for.
 
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"

@@ -212,6 +212,9 @@ TEST(ShaderTest, TheVertexLitProgramIsMadeOnFirstUseAndItsFaultSparesTheDefault)
   engine::GpuContext::begin();  // as a renderer does for its frame
   engine::log::Capture log;
   auto shader = engine::Shader::fromSource("half broken", R"(
+#ifdef GL_ES
+precision highp float;
+#endif
 #ifdef VERTEX
 layout(location = 0) in vec3 a_position;
 void main() { gl_Position = vec4(a_position, 1.0); }

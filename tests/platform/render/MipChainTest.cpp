@@ -2,18 +2,36 @@
 // above, odd edges folded in, and a chain that reaches 1 x 1 so the
 // texture is complete when sampled minified.
 
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "RenderTestKit.h"
+#include "platform/render/Gl.h"
 #include "platform/render/MipChain.h"
 
 namespace {
 
 using Pixels = std::vector<std::uint8_t>;
+
+// The first texel of one level of a texture, read through a framebuffer
+// (ES 3.0 has no glGetTexImage); all 0 when the level cannot be read.
+std::array<std::uint8_t, 4> firstTexel(GLuint texture, int level) {
+  std::array<std::uint8_t, 4> texel{};
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  return texel;
+}
 
 // One grey value per pixel, as RGBA with the grey in every channel.
 Pixels grey(const std::vector<int>& values) {
@@ -52,16 +70,10 @@ TEST(MipChain, TheChainReachesOneTexelHoldingTheImagesAverage) {
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   engine::uploadRgba8WithMipmaps(w, h, image.data());
-  GLint last = 0, lastW = 0, lastH = 0;
+  GLint last = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &last);
   EXPECT_EQ(last, 6);  // 64 -> 32 -> 16 -> 8 -> 4 -> 2 -> 1
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, last, GL_TEXTURE_WIDTH, &lastW);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, last, GL_TEXTURE_HEIGHT, &lastH);
-  EXPECT_EQ(lastW, 1);
-  EXPECT_EQ(lastH, 1);
-  std::uint8_t texel[4] = {};
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, last, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  std::array<std::uint8_t, 4> texel = firstTexel(texture, last);
   for (int c = 0; c < 4; ++c) EXPECT_NEAR(texel[c], 128, 1) << "channel " << c;
 
   // Capped, as the sprite atlas is: only that many levels below the image.
@@ -72,11 +84,11 @@ TEST(MipChain, TheChainReachesOneTexelHoldingTheImagesAverage) {
   // Levels made ahead (the atlas makes its own off the main thread) give the same chain...
   std::vector<Pixels> below = engine::mipLevelsRgba8(image.data(), w, h);
   ASSERT_EQ(below.size(), 6u);
+  EXPECT_EQ(below.back().size(), 4u);  // the last level is one texel
   engine::uploadRgba8WithMipmaps(w, h, image.data(), below);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &last);
   EXPECT_EQ(last, 6);
-  glGetTexImage(GL_TEXTURE_2D, 6, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-  EXPECT_NEAR(texel[0], 128, 1);
+  EXPECT_NEAR(firstTexel(texture, 6)[0], 128, 1);
   // ...and one of the wrong size ends the chain above it rather than being read past its end.
   below[2].resize(below[2].size() - 4);
   engine::uploadRgba8WithMipmaps(w, h, image.data(), below);

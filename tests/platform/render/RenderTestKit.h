@@ -1,7 +1,7 @@
 #pragma once
-// Shared helpers for renderer tests: one hidden offscreen GL 3.3 core
-// context for the whole test run (made on first use), image comparisons,
-// and the fixture asset folder.
+// Shared helpers for renderer tests: one hidden offscreen GL context for the
+// whole test run (made on first use: GL 3.3 core, or ES 3.0 when the test
+// program runs with --gles), image comparisons, and the fixture asset folder.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,10 +9,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/render/Gl.h"
 #include "platform/render/ImageFile.h"
 #include "platform/render/RenderAssets.h"
 
 namespace rendertest {
+
+// The GL the test contexts ask for; TestMain sets ES 3.0 for --gles.
+inline engine::GlProfile& profile() {
+  static engine::GlProfile p = engine::gl::targetProfile();
+  return p;
+}
 
 inline std::string fixtureDir() { return std::string(BUSGAME_TEST_DIR) + "/fixtures/render"; }
 
@@ -53,31 +60,57 @@ class GlContext {
       m_why = std::string("no video driver: ") + SDL_GetError();
       return;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
+    engine::gl::askForContext(profile(), depth);
     m_window = SDL_CreateWindow("render tests", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (m_window == nullptr) {
       m_why = std::string("no window: ") + SDL_GetError();
       return;
     }
     m_context = SDL_GL_CreateContext(m_window);
-    if (m_context == nullptr) m_why = std::string("no GL 3.3 core context: ") + SDL_GetError();
+    if (m_context == nullptr) {
+      m_why = std::string("no ") + engine::gl::profileName(profile()) + " context: " + SDL_GetError();
+      return;
+    }
+    SDL_GL_MakeCurrent(m_window, m_context);
+    m_why = engine::gl::load();
+    // A context made but refused is a fault to see, not a machine to skip on.
+    if (!m_why.empty()) {
+      ADD_FAILURE() << m_why;
+      SDL_GL_DeleteContext(m_context);
+      m_context = nullptr;
+    }
   }
   SDL_Window* m_window = nullptr;
   SDL_GLContext m_context = nullptr;
   std::string m_why;
 };
 
-// Skips the test when no GL context can be made.
+// Fails the test when GL holds an error at the end of its body: a call or
+// a value the context refuses (ES 3.0 refuses some that desktop GL takes).
+class GlErrorCheck {
+ public:
+  GlErrorCheck() = default;
+  GlErrorCheck(const GlErrorCheck&) = delete;
+  GlErrorCheck& operator=(const GlErrorCheck&) = delete;
+  ~GlErrorCheck() {
+    if (SDL_GL_GetCurrentContext() == nullptr) return;
+    std::string errors;
+    int count = 0;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR && count < 8; e = glGetError(), ++count)
+      errors += " " + engine::gl::errorName(e);
+    if (!errors.empty()) ADD_FAILURE() << "OpenGL error at the end of the test:" << errors;
+  }
+};
+
+// Skips the test when no GL context can be made; fails it when GL reports
+// an error by the end of the test's body.
 #define REQUIRE_GL()                                                                                \
   do {                                                                                              \
     auto& gl_ = ::rendertest::GlContext::get();                                                     \
     if (!gl_.ready()) GTEST_SKIP() << "renderer test needs an offscreen GL context: " << gl_.why(); \
     gl_.makeCurrent();                                                                              \
-  } while (false)
+  } while (false);                                                                                  \
+  const ::rendertest::GlErrorCheck gl_error_check_
 
 inline const std::uint8_t* pixel(const engine::PixelImage& image, int x, int y) {
   return &image.rgba[static_cast<std::size_t>((y * image.width + x) * 4)];

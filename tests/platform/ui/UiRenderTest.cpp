@@ -1,5 +1,4 @@
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +10,8 @@
 #include "TempDir.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
+#include "platform/render/Gl.h"
+#include "platform/render/RenderTestKit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
@@ -33,7 +34,7 @@ std::string fixture(const std::string& name) {
   return std::string(BUSGAME_TEST_DIR) + "/fixtures/ui/" + name;
 }
 
-// A hidden window with a GL 3.3 core context (the offscreen driver and
+// A hidden window with the test run's GL context (the offscreen driver and
 // Mesa's software rasteriser when there is no display).
 class GlWindow {
  public:
@@ -44,12 +45,16 @@ class GlWindow {
       return;
     }
     m_video = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    engine::gl::askForContext(rendertest::profile(), true);
     m_window = SDL_CreateWindow("ui test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (m_window != nullptr) m_context = SDL_GL_CreateContext(m_window);
-    if (m_context == nullptr) m_why = SDL_GetError();
+    if (m_context == nullptr) {
+      m_why = SDL_GetError();
+    } else if (m_why = engine::gl::load(); !m_why.empty()) {
+      ADD_FAILURE() << m_why;
+      SDL_GL_DeleteContext(m_context);
+      m_context = nullptr;
+    }
   }
   ~GlWindow() {
     if (m_context != nullptr) SDL_GL_DeleteContext(m_context);
