@@ -1,15 +1,24 @@
 #include "platform/render/FramePacer.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
+
+#include "platform/render/Gl.h"
 
 namespace engine {
 
 namespace {
 GLsync sync(void* fence) { return static_cast<GLsync>(fence); }
 }  // namespace
+
+FramePacer::Wait FramePacer::targetWait() {
+#ifdef __EMSCRIPTEN__
+  return Wait::Poll;
+#else
+  return Wait::Block;
+#endif
+}
 
 FramePacer::~FramePacer() { release(); }
 
@@ -21,6 +30,13 @@ void FramePacer::release() {
   m_pending = 0;
 }
 
+void FramePacer::dropOldest() {
+  glDeleteSync(sync(m_fences[0]));
+  std::rotate(m_fences.begin(), m_fences.begin() + 1, m_fences.end());
+  m_fences[static_cast<std::size_t>(kMaxFramesAhead - 1)] = nullptr;
+  --m_pending;
+}
+
 void FramePacer::waitOldest() {
   GLsync oldest = sync(m_fences[0]);
   // Flushing on the first try makes sure the fence reaches the driver.
@@ -29,22 +45,21 @@ void FramePacer::waitOldest() {
     ++m_waits;
     while (r == GL_TIMEOUT_EXPIRED) r = glClientWaitSync(oldest, 0, 100'000'000);  // 0.1 s a try
   }
-  glDeleteSync(oldest);
-  std::rotate(m_fences.begin(), m_fences.begin() + 1, m_fences.end());
-  m_fences[static_cast<std::size_t>(kMaxFramesAhead - 1)] = nullptr;
-  --m_pending;
+  dropOldest();
 }
 
 void FramePacer::frameSubmitted() {
   if (SDL_GL_GetCurrentContext() == nullptr) return;
   // Frames already done leave the queue without waiting.
-  while (m_pending > 0 && glClientWaitSync(sync(m_fences[0]), 0, 0) != GL_TIMEOUT_EXPIRED) {
-    glDeleteSync(sync(m_fences[0]));
-    std::rotate(m_fences.begin(), m_fences.begin() + 1, m_fences.end());
-    m_fences[static_cast<std::size_t>(kMaxFramesAhead - 1)] = nullptr;
-    --m_pending;
+  while (m_pending > 0 && glClientWaitSync(sync(m_fences[0]), 0, 0) != GL_TIMEOUT_EXPIRED) dropOldest();
+  if (m_pending == kMaxFramesAhead) {
+    if (m_wait == Wait::Block) {
+      waitOldest();
+    } else {
+      ++m_behind;
+      dropOldest();
+    }
   }
-  if (m_pending == kMaxFramesAhead) waitOldest();
   m_fences[static_cast<std::size_t>(m_pending)] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   ++m_pending;
   ++m_made;
@@ -53,6 +68,10 @@ void FramePacer::frameSubmitted() {
 
 void FramePacer::drain() {
   if (SDL_GL_GetCurrentContext() == nullptr) return;
+  if (m_wait == Wait::Poll) {
+    release();
+    return;
+  }
   while (m_pending > 0) waitOldest();
 }
 
