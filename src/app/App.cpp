@@ -28,6 +28,7 @@
 #include "platform/engine/SqliteStore.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/host/Device.h"
 #include "platform/host/FileSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/DiagnosticLines.h"
@@ -251,8 +252,7 @@ int App::start() {
     tellUser(std::string(e.what()) + (m_cl.headless ? "" : " (without a display, run with --headless)"));
     return kExitNoWindow;
   }
-  if (!m_cl.headless)
-    engine::Application::setUrlHandler([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+  if (!m_cl.headless) engine::Application::setUrlHandler([](const std::string& url) { host::openLink(url); });
 
   analytics::Analytics::open(m_dataDir);
   content::GameControls::applyStored(m_world->actions());

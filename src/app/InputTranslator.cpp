@@ -49,29 +49,8 @@ void InputTranslator::releaseController(engine::Input& input) {
       input.setAxis(engine::Input::kPadPrefix + lower(name), 0.f);
 }
 
-void InputTranslator::handle(const SDL_Event& e, engine::Input& input, glm::ivec2 windowSize) {
-  glm::vec2 size(windowSize);
+void InputTranslator::handleFinger(const SDL_Event& e, engine::Input& input, glm::vec2 size) {
   switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      if (e.key.repeat != 0) break;
-      std::string name = lower(SDL_GetScancodeName(e.key.keysym.scancode));
-      if (!name.empty()) input.setKey(name, e.type == SDL_KEYDOWN);
-      break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      // Touches also arrive as made-up mouse events; the finger events carry them.
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      if (e.type == SDL_MOUSEBUTTONDOWN)
-        input.pointerDown(0, {float(e.button.x), float(e.button.y)});
-      else
-        input.pointerUp(0, {float(e.button.x), float(e.button.y)});
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      input.pointerMove(0, {float(e.motion.x), float(e.motion.y)});
-      break;
     case SDL_FINGERDOWN: {
       int id = pointerFor(e.tfinger.fingerId, true);
       input.pointerDown(id, glm::vec2(e.tfinger.x, e.tfinger.y) * size);
@@ -88,6 +67,44 @@ void InputTranslator::handle(const SDL_Event& e, engine::Input& input, glm::ivec
       m_fingers.erase(e.tfinger.fingerId);
       break;
     }
+    default:
+      break;
+  }
+}
+
+void InputTranslator::handle(const SDL_Event& e, engine::Input& input, glm::ivec2 windowSize) {
+  glm::vec2 size(windowSize);
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat != 0) break;
+      std::string name = lower(SDL_GetScancodeName(e.key.keysym.scancode));
+      if (!name.empty()) input.setKey(name, e.type == SDL_KEYDOWN);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Each touch arrives twice: as finger events and as made-up mouse
+      // events (the browser's touches, a desktop's touch screen). The finger
+      // events carry it, so that two fingers are two pointers.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        input.pointerDown(0, {float(e.button.x), float(e.button.y)});
+      else
+        input.pointerUp(0, {float(e.button.x), float(e.button.y)});
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      input.pointerMove(0, {float(e.motion.x), float(e.motion.y)});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      // And the other way round, where SDL is asked to: the mouse made into
+      // a finger is a copy of pointer 0.
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      handleFinger(e, input, size);
+      break;
     case SDL_CONTROLLERAXISMOTION: {
       const auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
       const char* name = SDL_GameControllerGetStringForAxis(axis);

@@ -34,6 +34,7 @@ class InputTranslator {
 
  private:
   int pointerFor(SDL_FingerID finger, bool pressing);
+  void handleFinger(const SDL_Event& event, engine::Input& input, glm::vec2 size);
   std::map<SDL_FingerID, int> m_fingers;
 };
 
