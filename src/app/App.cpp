@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -314,13 +315,24 @@ void App::applyQuality() {
     if (const int stored = engine::Prefs::getInt(keys::QualityLevel); stored != 0)
       engine::log::warning("the stored picture quality " + std::to_string(stored) +
                            " is not 1..3; picking one again");
-    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string gpu = glRenderer != nullptr ? glRenderer : "";
+    auto glText = [](GLenum name) {
+      const char* text = reinterpret_cast<const char*>(glGetString(name));
+      return std::string(text != nullptr ? text : "");
+    };
+    host::GpuNames gpu = host::unmaskedGpuNames();
+    if (gpu.renderer.empty()) gpu = {glText(GL_RENDERER), glText(GL_VENDOR)};
+    const glm::ivec2 screen = m_window->screenSize();
     const auto configured = QualityPreset::parse(m_config.render.quality);
-    level = configured ? *configured : QualityPreset::pickFor(gpu, SDL_GetCPUCount());
+    level = configured ? *configured
+                       : QualityPreset::pickFor({.renderer = gpu.renderer,
+                                                 .vendor = gpu.vendor,
+                                                 .processors = SDL_GetCPUCount(),
+                                                 .screenShortSide = std::min(screen.x, screen.y)});
     engine::Prefs::setInt(keys::QualityLevel, static_cast<int>(level) + 1);
     engine::log::info(std::string("picture quality: ") + QualityPreset::of(level).name +
-                      (configured ? " (from the config file)" : " (picked for " + gpu + ")"));
+                      (configured ? " (from the config file)"
+                                  : " (picked for " + gpu.renderer + ", " + gpu.vendor + ", a screen of " +
+                                        std::to_string(screen.x) + "x" + std::to_string(screen.y) + ")"));
   }
   renderer->applyQuality(QualityPreset::of(level));
 }

@@ -1,5 +1,6 @@
 #include "app/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -122,6 +123,13 @@ void Window::setFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     engine::log::warning(std::string("could not ") + (on ? "enter" : "leave") +
                          " full screen: " + SDL_GetError());
+}
+
+glm::ivec2 Window::screenSize() const {
+  SDL_DisplayMode mode{};
+  const int display = m_window != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(m_window)) : 0;
+  if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return {0, 0};
+  return {std::max(0, mode.w), std::max(0, mode.h)};
 }
 
 Window::Events Window::poll(engine::Input& input) {

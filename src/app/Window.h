@@ -63,6 +63,10 @@ class Window {
   bool headless() const { return m_headless; }
   // The drawable size in pixels (the UI's screen, the GL viewport).
   glm::ivec2 size() const;
+  // The size of the screen the window is on (not of the window: a small
+  // window on a desktop is no phone), in SDL's display units: pixels on the
+  // desktop, CSS pixels in a browser. Zero where SDL does not tell.
+  glm::ivec2 screenSize() const;
 
   struct Events {
     bool quit = false;     // the window was closed (or the process asked to stop)

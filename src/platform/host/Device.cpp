@@ -4,27 +4,24 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-
-#include <cstdlib>
 #endif
 
 #ifdef __EMSCRIPTEN__
 // noopener: the new tab gets no handle on the game's page, and the game's
 // page none on it.
-EM_JS(void, busgame_open_tab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+EM_JS(void, busgame_open_tab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 
-// The debug-renderer extension's names of the GPU, "" where the browser
-// withholds them. which: 0 the renderer, 1 the vendor.
-EM_JS(char*, busgame_unmasked_gpu, (int which), {
-  var gl = typeof GL != = 'undefined' && GL.currentContext ? GL.currentContext.GLctx : null;
-  var info = gl ? gl.getExtension('WEBGL_debug_renderer_info') : null;
-  var name = info ? gl.getParameter(which ? info.UNMASKED_VENDOR_WEBGL : info.UNMASKED_RENDERER_WEBGL) : '';
-  var text = String(name || '');
-  var size = lengthBytesUTF8(text) + 1;
-  var out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
+// The debug-renderer extension's names of the GPU into out (size bytes with
+// the closing zero), "" where the browser withholds them. which: 0 the
+// renderer, 1 the vendor.
+// clang-format off
+EM_JS(void, busgame_unmasked_gpu, (int which, char* out, int size), {
+  var gl = (typeof GL == "object" && GL.currentContext) ? GL.currentContext.GLctx : null;
+  var info = gl ? gl.getExtension("WEBGL_debug_renderer_info") : null;
+  var name = info ? gl.getParameter(which ? info.UNMASKED_VENDOR_WEBGL : info.UNMASKED_RENDERER_WEBGL) : "";
+  stringToUTF8(String(name || ""), out, size);
 });
+// clang-format on
 #endif
 
 namespace host {
@@ -41,9 +38,9 @@ GpuNames unmaskedGpuNames() {
 #ifdef __EMSCRIPTEN__
   GpuNames names;
   for (int which = 0; which < 2; ++which) {
-    char* text = busgame_unmasked_gpu(which);
-    (which == 0 ? names.renderer : names.vendor) = text != nullptr ? text : "";
-    std::free(text);
+    char text[256] = {};
+    busgame_unmasked_gpu(which, text, static_cast<int>(sizeof text));
+    (which == 0 ? names.renderer : names.vendor) = text;
   }
   return names;
 #else

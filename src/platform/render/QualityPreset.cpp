@@ -14,6 +14,10 @@ bool contains(std::string_view text, std::string_view word) {
   return it != text.end();
 }
 
+bool phoneScreen(const QualityPreset::Device& device) {
+  return device.screenShortSide > 0 && device.screenShortSide < QualityPreset::kPhoneScreen;
+}
+
 }  // namespace
 
 const std::array<QualityPreset, 3>& QualityPreset::all() {
@@ -39,16 +43,20 @@ std::optional<QualityPreset::Level> QualityPreset::parse(std::string_view name) 
   return std::nullopt;
 }
 
-QualityPreset::Level QualityPreset::pickFor(std::string_view glRenderer, int processors) {
-  const bool software = contains(glRenderer, "llvmpipe") || contains(glRenderer, "softpipe") ||
-                        contains(glRenderer, "swiftshader") || contains(glRenderer, "software");
-  if (software) return processors >= 8 ? Level::Medium : Level::Low;
+QualityPreset::Level QualityPreset::pickFor(const Device& device) {
+  auto names = [&](std::string_view word) {
+    return contains(device.renderer, word) || contains(device.vendor, word);
+  };
+  const bool software = names("llvmpipe") || names("softpipe") || names("swiftshader") || names("software") ||
+                        names("basic render driver");
+  if (software) return device.processors >= 8 && !phoneScreen(device) ? Level::Medium : Level::Low;
+  if (phoneScreen(device)) return Level::Low;
   // Small phone and embedded GPUs.
   for (std::string_view small :
        {"mali-4", "mali-t", "adreno (tm) 3", "adreno (tm) 4", "powervr", "videocore", "vivante", "lima"})
-    if (contains(glRenderer, small)) return Level::Low;
+    if (names(small)) return Level::Low;
   for (std::string_view mid : {"mali", "adreno", "intel(r) hd graphics", "uhd graphics"})
-    if (contains(glRenderer, mid)) return Level::Medium;
+    if (names(mid)) return Level::Medium;
   return Level::High;
 }
 

@@ -5,9 +5,9 @@
 // camera shadows reach. The table in QualityPreset.cpp is the one place
 // these values live.
 //
-// On a first start the game picks one for the machine (pickFor): the
-// software rasteriser and small phone GPUs get a preset that keeps 60
-// frames per second there.
+// On a first start the game picks one for the device (pickFor): the
+// software rasteriser, small phone GPUs and phone-sized screens get a preset
+// that keeps 60 frames per second there. A stored choice always wins after.
 
 #include <array>
 #include <optional>
@@ -43,10 +43,22 @@ struct QualityPreset {
   // "low", "medium" or "high"; nothing for any other text.
   static std::optional<Level> parse(std::string_view name);
 
-  // The preset for a GL renderer string (GL_RENDERER) and the processor
-  // count: low on a software rasteriser with few cores and on small phone
-  // GPUs, medium on a software rasteriser with many cores, high otherwise.
-  static Level pickFor(std::string_view glRenderer, int processors);
+  // What a first start knows of the device it runs on.
+  struct Device {
+    std::string_view renderer;  // GL_RENDERER (in a browser: the unmasked one)
+    std::string_view vendor;    // GL_VENDOR
+    int processors = 1;
+    // The screen's shorter side in points (CSS pixels in a browser, whatever
+    // its pixel ratio); 0 where it is not known.
+    int screenShortSide = 0;
+  };
+  // A shorter side below this many points is a phone's screen.
+  static constexpr int kPhoneScreen = 600;
+
+  // Low on a software rasteriser with few cores, on small phone GPUs and on
+  // a phone's screen; medium on a software rasteriser with many cores and on
+  // mid-range GPUs; high otherwise.
+  static Level pickFor(const Device& device);
 };
 
 }  // namespace engine

@@ -11,29 +11,49 @@ namespace {
 
 using Level = engine::QualityPreset::Level;
 
-TEST(QualityPreset, AFirstStartPicksAPresetThatKeepsSixtyFramesOnTheMachine) {
+TEST(QualityPreset, AFirstStartPicksAPresetThatKeepsSixtyFramesOnTheDevice) {
+  constexpr int kDesktop = 1080;  // the shorter side of a desktop screen
+  constexpr int kPhone = 412;     // a phone in landscape, in CSS pixels
   struct Case {
     const char* renderer;
+    const char* vendor;
     int processors;
+    int screenShortSide;
     Level expected;
   };
   const Case cases[] = {
-      {"llvmpipe (LLVM 15.0.6, 256 bits)", 2, Level::Low},
-      {"llvmpipe (LLVM 15.0.6, 256 bits)", 15, Level::Medium},
-      {"softpipe", 4, Level::Low},
-      {"Google SwiftShader", 8, Level::Medium},
-      {"Mali-400 MP", 4, Level::Low},
-      {"Mali-G78", 8, Level::Medium},
-      {"Adreno (TM) 306", 4, Level::Low},
-      {"Adreno (TM) 650", 8, Level::Medium},
-      {"PowerVR Rogue GE8320", 8, Level::Low},
-      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", 16, Level::High},
-      {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", 12, Level::High},
-      {"", 4, Level::High},
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", "Mesa", 2, kDesktop, Level::Low},
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", "Mesa", 15, kDesktop, Level::Medium},
+      {"softpipe", "Mesa", 4, kDesktop, Level::Low},
+      {"Google SwiftShader", "Google Inc.", 8, kDesktop, Level::Medium},
+      // A browser's unmasked names of its software renderer; on a phone's
+      // screen it is low whatever the cores.
+      {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+       "Google Inc. (Google)", 15, kPhone, Level::Low},
+      {"Microsoft Basic Render Driver", "Microsoft", 16, kDesktop, Level::Medium},
+      {"Mali-400 MP", "ARM", 4, 0, Level::Low},
+      {"Mali-G78", "ARM", 8, 0, Level::Medium},
+      {"Mali-G78", "ARM", 8, kPhone, Level::Low},
+      {"Adreno (TM) 306", "Qualcomm", 4, 0, Level::Low},
+      {"Adreno (TM) 650", "Qualcomm", 8, 0, Level::Medium},
+      {"PowerVR Rogue GE8320", "Imagination Technologies", 8, 0, Level::Low},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", "NVIDIA Corporation", 16, kDesktop, Level::High},
+      {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", "AMD", 12, kDesktop, Level::High},
+      // A tablet's screen is no phone's.
+      {"Apple GPU", "Apple Inc.", 8, 768, Level::High},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", "NVIDIA Corporation", 16, kPhone, Level::Low},
+      // The mask a browser shows without the unmasked names says nothing.
+      {"WebKit WebGL", "WebKit", 8, kDesktop, Level::High},
+      {"", "", 4, 0, Level::High},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(engine::QualityPreset::pickFor(c.renderer, c.processors), c.expected)
-        << c.renderer << " on " << c.processors << " processors";
+    EXPECT_EQ(engine::QualityPreset::pickFor({.renderer = c.renderer,
+                                              .vendor = c.vendor,
+                                              .processors = c.processors,
+                                              .screenShortSide = c.screenShortSide}),
+              c.expected)
+        << c.renderer << " by " << c.vendor << " on " << c.processors << " processors, screen "
+        << c.screenShortSide;
 }
 
 TEST(QualityPreset, NamesReadBackAndEachPresetCostsLessThanTheOneAbove) {
