@@ -20,9 +20,11 @@ file(GLOB_RECURSE BUSGAME_WEB_PACKED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/asset
      ${CMAKE_SOURCE_DIR}/tests/scenarios/*.script ${CMAKE_SOURCE_DIR}/tests/scenarios/*.txt
      ${CMAKE_SOURCE_DIR}/tests/fixtures/scripts/*.script)
 set_target_properties(busgame PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${BUSGAME_SITE}
-                                         LINK_DEPENDS "${BUSGAME_WEB_PACKED};${BUSGAME_FONT_FILES};${CMAKE_SOURCE_DIR}/web/saves.js")
-# web/saves.js runs before main(): the saves' folder on IndexedDB, owned by one tab.
+                                         LINK_DEPENDS "${BUSGAME_WEB_PACKED};${BUSGAME_FONT_FILES};${CMAKE_SOURCE_DIR}/web/saves.js;${CMAKE_SOURCE_DIR}/web/phone.js")
+# web/saves.js runs before main(): the saves' folder on IndexedDB, owned by one tab. web/phone.js: the
+# back gesture, sound on the first touch, the safe area.
 target_link_options(busgame PRIVATE ${BUSGAME_WEB_LINK_FLAGS} "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/saves.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/phone.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/tests/scenarios"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/fixtures/scripts@/tests/fixtures/scripts"
