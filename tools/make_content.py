@@ -2726,9 +2726,10 @@ TABLE_END = "<!-- end of the level table -->"
 def level_table(levels, out):
     """One row a level: its task, the route, the bay and the room it leaves
     the 12 m bus, what stands in the way, the traffic, the star limits."""
+    runs = autopilot_runs()
     rows = ["| level | task | teaches | route | road | bay (spare across / along) | in the way | traffic | checkpoints, "
-            "time limit | stars: time 3/2 | hits 3/2 | park 3/2 |",
-            "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+            "time limit | stars: time 3/2 | hits 3/2 | park 3/2 | least room a side: on the way / in all |",
+            "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for i, plan in enumerate(levels):
         level = out[level_template(i)]["object"]
         kids = {c.get("name"): c for c in level["children"]}
@@ -2754,14 +2755,28 @@ def level_table(levels, out):
                                    "crossing with walkers" if crossing else "") if x) or "-"
         cps = "%d, %g s" % (len(plan["checkpoints"]), plan["timeLimit"]) if plan["checkpoints"] else "-"
         lot = {"forward": "", "reverse": "", "parallel": "", "angled": " %g°" % plan.get("angle", 0)}[plan["lot"]]
+        run = runs.get("%02d" % (i + 1), {})
+        room = ("%.2f / %.2f m" % (run["onTheWay"], run["clearance"])) if "onTheWay" in run else "-"
         rows.append("| %d | %s%s | %s | %g m, %d turn%s | %g m | %g x %g m (%.2f / %.2f m) | %s | %s | %s | %g / %g s | "
-                    "%d / %d | %d / %d %% |" % (
+                    "%d / %d | %d / %d %% | %s |" % (
                         i + 1, plan["task"] or plan["lot"], "" if "°" in (plan["task"] or "") else lot,
                         plan["teaches"] or "-", length, turns,
                         "" if turns == 1 else "s", plan["w"], bw, bl, bw - BUS_W, bl - BUS_LEN, way or "-", t, cps,
                         limits["seconds"][0], limits["seconds"][1], limits["hits"][0], limits["hits"][1],
-                        limits["precision"][0], limits["precision"][1]))
+                        limits["precision"][0], limits["precision"][1], room))
     return "\n".join(rows) + "\n"
+
+
+AUTOPILOT_RUNS = ROOT / "tests" / "gameplay" / "autopilot" / "autopilot_levels.json"
+
+
+def autopilot_runs():
+    """The autopilot's recorded figures by level ("01".."30"), as its test writes them."""
+    try:
+        levels = json.loads(AUTOPILOT_RUNS.read_text())["levels"]
+        return {k: v.get("measured", {}) for k, v in levels.items()}
+    except (OSError, ValueError, KeyError, AttributeError) as e:
+        raise PlanError("%s: %s" % (AUTOPILOT_RUNS, e))
 
 
 def road_features(plan):

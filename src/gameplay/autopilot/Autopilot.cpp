@@ -371,7 +371,15 @@ void Autopilot::update() {
   if (controller->shifting()) in.gas = 0.f;
   controller->holdInput(in, 0.25f);
 
-  m_leastClearance = std::min(m_leastClearance, m_map->bus().clearance(m_map->grid(), pose, -1.f, 1e9f));
+  const float room = m_map->bus().clearance(m_map->grid(), pose, -1.f, 1e9f);
+  m_leastClearance = std::min(m_leastClearance, room);
+  const autopilot::BusFootprint& body = m_map->bus();
+  const glm::vec2 centre = body.bodyCentre(pose);
+  if (glm::distance(centre, body.bodyCentre(m_map->route().back().axle)) > kParkingReach &&
+      room < m_leastOnTheWay) {
+    m_leastOnTheWay = room;
+    m_leastOnTheWayAt = centre;
+  }
 
   // Watch for being stuck, off the way, or on the end without the gauge filling.
   const bool pushing = cmd.gas > 0.3f && std::abs(speed) < 0.15f && ahead > 5.f;

@@ -61,6 +61,12 @@ class Autopilot : public engine::Behaviour {
   float driveSeconds() const { return m_driveSeconds; }
   // The least room the bus body had to anything planned around, metres.
   float leastClearance() const { return m_leastClearance; }
+  // The same on the way, up to the park (within kParkingReach metres of the
+  // bay's centre: a bus length past the bay and the bay, whose room it sets).
+  float leastClearanceOnTheWay() const { return m_leastOnTheWay; }
+  // Where the body's centre was then (world X, Z).
+  glm::vec2 leastOnTheWayAt() const { return m_leastOnTheWayAt; }
+  static constexpr float kParkingReach = 30.f;
   int plans() const { return m_plans; }
   int hits() const { return m_hits; }
   int reversals() const { return m_reversals; }
@@ -94,6 +100,8 @@ class Autopilot : public engine::Behaviour {
   float m_plannedLength = 0.f;
   float m_driveSeconds = 0.f;
   float m_leastClearance = 1e9f;
+  float m_leastOnTheWay = 1e9f;
+  glm::vec2 m_leastOnTheWayAt{0.f};
   float m_stuckSeconds = 0.f;
   float m_parkedSeconds = 0.f;
   float m_retryIn = 0.f;

@@ -48,6 +48,7 @@ std::string tablePath() {
 struct Figures {
   double seconds = 0.0;
   double clearance = 0.0;
+  double onTheWay = 0.0;  // the least room before the bay's approach
   int plans = 0;
   int stars = 0;
 };
@@ -77,9 +78,11 @@ void record() {
     nlohmann::json& row = table["levels"][rowKey(level)];
     row["maxSeconds"] = std::ceil(f.seconds * 1.15 + 4.0);
     row["minClearance"] = std::max(0.0, std::floor((f.clearance - 0.1) * 100.0) / 100.0);
+    row["minClearanceOnTheWay"] = std::max(0.0, std::floor((f.onTheWay - 0.1) * 100.0) / 100.0);
     row["minStars"] = f.stars;
     row["measured"] = {{"seconds", std::round(f.seconds * 100.0) / 100.0},
                        {"clearance", std::round(f.clearance * 100.0) / 100.0},
+                       {"onTheWay", std::round(f.onTheWay * 100.0) / 100.0},
                        {"plans", f.plans},
                        {"stars", f.stars}};
   }
@@ -139,10 +142,14 @@ TEST_P(AutopilotLevels, WinsByParkingFromAFreshInstall) {
 
   const LevelScore* score = LevelScore::live();
   ASSERT_NE(score, nullptr);
-  const Figures f{seconds, double(pilot->leastClearance()), pilot->plans(), score->lastStars()};
+  const Figures f{seconds, double(pilot->leastClearance()), double(pilot->leastClearanceOnTheWay()),
+                  pilot->plans(), score->lastStars()};
   EXPECT_GE(f.stars, 1) << "a won level earns a star";
-  std::printf("level %2d: won in %6.2f s, %d stars, least clearance %.2f m, %d plans, %d reversals\n",
-              index + 1, f.seconds, f.stars, f.clearance, f.plans, pilot->reversals());
+  std::printf(
+      "level %2d: won in %6.2f s, %d stars, least clearance %.2f m (%.2f m on the way, at %.1f %.1f), "
+      "%d plans, %d reversals\n",
+      index + 1, f.seconds, f.stars, f.clearance, f.onTheWay, pilot->leastOnTheWayAt().x,
+      pilot->leastOnTheWayAt().y, f.plans, pilot->reversals());
   if (recording()) {
     recorded()[index + 1] = f;
   } else {
@@ -154,6 +161,8 @@ TEST_P(AutopilotLevels, WinsByParkingFromAFreshInstall) {
     ASSERT_TRUE(row.is_object()) << "no row for level " << index + 1 << " in " << tablePath();
     EXPECT_LE(f.seconds, row["maxSeconds"].get<double>()) << "level " << index + 1 << " took longer";
     EXPECT_GE(f.clearance, row["minClearance"].get<double>()) << "level " << index + 1 << " came closer";
+    EXPECT_GE(f.onTheWay, row.value("minClearanceOnTheWay", 0.0))
+        << "level " << index + 1 << " came closer on the way";
     EXPECT_GE(f.stars, row["minStars"].get<int>()) << "level " << index + 1 << " earned fewer stars";
   }
   world.reset();
