@@ -15,7 +15,9 @@ World& Component::world() const { return m_object->world(); }
 void Component::setType(const TypeInfo& type) {
   m_type = &type;
   // A factory could make a subclass of its type; its offsets would differ.
-  m_casts = type.cppType == std::type_index(typeid(*this)) ? &type.casts : nullptr;
+  const bool exact = type.cppType == std::type_index(typeid(*this));
+  m_casts = exact ? &type.casts : nullptr;
+  m_steps = exact ? type.steps : std::uint8_t(kEveryStep);
 }
 
 void Component::setEnabled(bool enabled) {

@@ -9,7 +9,10 @@
 // the first update; update / fixedUpdate / lateUpdate only while enabled and
 // active; onDisable when it stops being either; onDestroy once, at the end.
 
+#include <array>
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/engine/Handle.h"
@@ -24,6 +27,9 @@ class TypeInfo;
 struct Collision;    // platform/physics
 class Collider;      // platform/physics
 class RenderTarget;  // platform/render
+
+// The per-frame steps a component class runs (see stepsOf below).
+enum StepBits : std::uint8_t { kFixedStep = 1, kFrameStep = 2, kLateStep = 4, kEveryStep = 7 };
 
 class Component : public Instance {
  public:
@@ -121,8 +127,21 @@ class Component : public Instance {
   bool m_destroyed = false;
   bool m_startQueued = false;
   bool m_readsInput = false;
-  int m_updateSlot = -1;
+  std::uint8_t m_steps = kEveryStep;  // which of the World's step lists it joins
+  std::array<int, 3> m_stepSlots{-1, -1, -1};
 };
+
+// The per-frame steps that class T has of its own: a class that does not
+// override update() (most of a scene's components: renderers, colliders)
+// costs the frame's update walk nothing. Found from the declarations, so a
+// class whose override lives in a base class counts as having it.
+template <class T>
+constexpr std::uint8_t stepsOf() {
+  using Hook = void (Component::*)();
+  return std::uint8_t((std::is_same_v<decltype(&T::fixedUpdate), Hook> ? 0 : kFixedStep) |
+                      (std::is_same_v<decltype(&T::update), Hook> ? 0 : kFrameStep) |
+                      (std::is_same_v<decltype(&T::lateUpdate), Hook> ? 0 : kLateStep));
+}
 
 // Game scripts derive from Behaviour; it is a Component with no extras.
 using Behaviour = Component;

@@ -30,6 +30,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/TypeSlot.h"
 
@@ -59,6 +60,9 @@ class TypeInfo {
   std::vector<MethodInfo> methods;
   // Which classes a component of exactly this class also is (Component::as).
   CastTable casts;
+  // The per-frame steps the class has (stepsOf); every step for a class
+  // known only by its C++ type.
+  std::uint8_t steps = kEveryStep;
 
   const FieldInfo* findField(std::string_view n) const;
   const MethodInfo* findMethod(std::string_view n) const;
@@ -131,6 +135,7 @@ void registerComponent(TypeRegistry& registry, std::string name, void (*describe
   TypeInfo info;
   info.name = std::move(name);
   info.cppType = std::type_index(typeid(T));
+  info.steps = stepsOf<T>();
   if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
   TypeInfo& stored = registry.add(std::move(info));
   if (stored.cppType != typeid(T)) return;

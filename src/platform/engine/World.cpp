@@ -334,8 +334,11 @@ void World::runDeactivation(Object& top) {
 void World::enableHook(Component& c) {
   if (c.m_object->underWatch()) ++m_watchedLayoutChanges;
   c.m_enableHookRan = true;
-  c.m_updateSlot = static_cast<int>(m_updatables.size());
-  m_updatables.push_back(&c);
+  for (std::size_t p = 0; p < m_stepLists.size(); ++p)
+    if (c.m_steps & (1u << p)) {
+      c.m_stepSlots[p] = static_cast<int>(m_stepLists[p].size());
+      m_stepLists[p].push_back(&c);
+    }
   if (c.m_readsInput) m_inputReaders.push_back(&c);
   queueStart(c);
   guarded(&c, "onEnable", [&] { c.onEnable(); });
@@ -344,11 +347,14 @@ void World::enableHook(Component& c) {
 void World::disableHook(Component& c) {
   if (c.m_object->underWatch()) ++m_watchedLayoutChanges;
   c.m_enableHookRan = false;
-  if (c.m_updateSlot >= 0 && static_cast<std::size_t>(c.m_updateSlot) < m_updatables.size()) {
-    m_updatables[static_cast<std::size_t>(c.m_updateSlot)] = nullptr;
-    ++m_updatableHoles;
+  for (std::size_t p = 0; p < m_stepLists.size(); ++p) {
+    int slot = c.m_stepSlots[p];
+    if (slot >= 0 && static_cast<std::size_t>(slot) < m_stepLists[p].size()) {
+      m_stepLists[p][static_cast<std::size_t>(slot)] = nullptr;
+      ++m_stepHoles[p];
+    }
+    c.m_stepSlots[p] = -1;
   }
-  c.m_updateSlot = -1;
   if (c.m_readsInput)
     std::replace(m_inputReaders.begin(), m_inputReaders.end(), &c, static_cast<Component*>(nullptr));
   guarded(&c, "onDisable", [&] { c.onDisable(); });
@@ -398,8 +404,9 @@ void World::runUpdates(UpdatePhase phase) {
                                                    : "lateUpdate";
   // Components enabled during the walk are appended; they have not started,
   // so they wait for the next frame.
-  for (std::size_t i = 0; i < m_updatables.size(); ++i) {
-    Component* c = m_updatables[i];
+  std::vector<Component*>& list = m_stepLists[static_cast<std::size_t>(phase)];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
     if (c == nullptr || !c->m_started) continue;
     guarded(c, step, [&] {
       switch (phase) {
@@ -772,10 +779,12 @@ void World::endOfFrame() {
   }
   m_destroyQueue.clear();
 
-  if (m_updatableHoles > 64 || m_updatableHoles * 2 > m_updatables.size()) {
-    std::erase(m_updatables, nullptr);
-    for (std::size_t i = 0; i < m_updatables.size(); ++i) m_updatables[i]->m_updateSlot = static_cast<int>(i);
-    m_updatableHoles = 0;
+  for (std::size_t p = 0; p < m_stepLists.size(); ++p) {
+    std::vector<Component*>& list = m_stepLists[p];
+    if (m_stepHoles[p] <= 64 && m_stepHoles[p] * 2 <= list.size()) continue;
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->m_stepSlots[p] = static_cast<int>(i);
+    m_stepHoles[p] = 0;
   }
 
   if (m_async) finishAsync();

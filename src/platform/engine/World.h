@@ -341,9 +341,11 @@ class World {
   std::vector<std::string> m_templatesLoading;
   std::vector<Ref<Component>> m_startQueue;
   std::vector<Ref<Component>> m_startBatch;  // the round runStarts works through
-  std::vector<Component*> m_updatables;
+  // Enabled components by the step they run (fixed, frame, late), in the
+  // order they were enabled; null where one was disabled since.
+  std::array<std::vector<Component*>, 3> m_stepLists;
+  std::array<std::size_t, 3> m_stepHoles{};
   std::vector<Component*> m_inputReaders;  // enabled components that asked for the input step
-  std::size_t m_updatableHoles = 0;
   std::vector<Ref<Object>> m_destroyQueue;
   std::optional<PendingLoad> m_pendingLoad;
   std::shared_ptr<AsyncLoad> m_async;
