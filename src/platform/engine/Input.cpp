@@ -15,6 +15,7 @@ void Input::setKey(std::string_view name, bool down) {
 }
 
 float Input::axis(std::string_view name) const {
+  if (m_axes.empty()) return 0.f;
   auto it = m_axes.find(name);
   return it == m_axes.end() ? 0.f : it->second;
 }

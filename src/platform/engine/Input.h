@@ -35,10 +35,18 @@ class Input {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+  // The action map asks for every bound name each frame, and few keys are
+  // down at once: comparing a handful of names costs less than hashing one.
+  static bool holds(const NameSet& set, std::string_view name) {
+    if (set.size() > 4) return set.find(name) != set.end();
+    for (const std::string& k : set)
+      if (k == name) return true;
+    return false;
+  }
 
  public:
-  bool key(std::string_view name) const { return m_held.find(name) != m_held.end(); }
-  bool keyDown(std::string_view name) const { return m_pressed.find(name) != m_pressed.end(); }
+  bool key(std::string_view name) const { return holds(m_held, name); }
+  bool keyDown(std::string_view name) const { return holds(m_pressed, name); }
   void setKey(std::string_view name, bool down);
   // The keys that went down this frame.
   const NameSet& keysPressed() const { return m_pressed; }
