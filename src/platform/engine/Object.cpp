@@ -51,10 +51,11 @@ void Object::lookChanged() {
 
 void Object::markStale() {
   m_localToWorldStale = true;
+  m_rotationStale = true;
   // Only the object's own matrix: a watcher of a child is told by the
   // child's own changes (a UI child's layout does not follow its parent's turn).
   for (const auto& child : m_children)
-    if (!child->m_localToWorldStale) child->markStale();
+    if (!child->m_localToWorldStale || !child->m_rotationStale) child->markStale();
 }
 
 glm::vec3 Object::position() const {
@@ -62,7 +63,11 @@ glm::vec3 Object::position() const {
 }
 
 glm::quat Object::rotation() const {
-  return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
+  if (m_rotationStale) {
+    m_rotation = m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
+    m_rotationStale = false;
+  }
+  return m_rotation;
 }
 
 void Object::setPosition(const glm::vec3& p) {

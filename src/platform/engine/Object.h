@@ -66,8 +66,9 @@ class Object final : public Instance {
   void setPosition(const glm::vec3& p);
   void setRotation(const glm::quat& r);
   void setPositionAndRotation(const glm::vec3& p, const glm::quat& r);
-  // Kept from the last ask until this object or an ancestor moves, or the
-  // parent changes: many readers ask each frame, few objects move.
+  // The matrix and rotation() are kept from the last ask until this object
+  // or an ancestor moves, or the parent changes: many readers ask each
+  // frame, few objects move.
   glm::mat4 localToWorld() const;
   glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
   glm::vec3 forward() const;  // local +Z in world space
@@ -187,12 +188,12 @@ class Object final : public Instance {
   Object(World& world, std::string name);
   void attach(std::unique_ptr<Component> c, const TypeInfo* type);
   // After any change of the local transform or the parent: this object's
-  // kept world matrix and its descendants' are stale. A stale object's
-  // descendants are always stale too (a matrix is only made after its
-  // parent's), so the walk stops at the first stale one.
+  // kept world matrix and rotation and its descendants' are stale. A stale
+  // object's descendants are always stale too (each is only made after its
+  // parent's), so the walk stops at the first one with both stale.
   void transformChanged(Change change = Change::Look) {
     if (m_watched) change == Change::Layout ? layoutChanged() : lookChanged();
-    if (!m_localToWorldStale) markStale();
+    if (!m_localToWorldStale || !m_rotationStale) markStale();
   }
   void markStale();
 
@@ -212,6 +213,12 @@ class Object final : public Instance {
   glm::vec3 m_localScale{1.f};
   mutable glm::mat4 m_localToWorld{1.f};
   mutable bool m_localToWorldStale = true;
+  // The world rotation, kept like the matrix (and made the same way as
+  // before it was kept, so a run's numbers stay bit for bit). Each of the
+  // two is only made after the parent's, so a stale one's descendants are
+  // stale too.
+  mutable glm::quat m_rotation{1.f, 0.f, 0.f, 0.f};
+  mutable bool m_rotationStale = true;
   std::vector<std::unique_ptr<Object>> m_children;
   std::vector<std::unique_ptr<Component>> m_components;
 };

@@ -386,7 +386,7 @@ TEST_F(WorldTest, EulerRotationAppliesZThenXThenYAboutOwnAxes) {
 
 // World matrices are kept between reads, so every kind of change has to
 // reach the object and everything under it.
-TEST_F(WorldTest, KeptWorldMatricesFollowEveryChangeOfTheTree) {
+TEST_F(WorldTest, KeptWorldMatricesAndRotationsFollowEveryChangeOfTheTree) {
   load(R"([{"name": "A", "position": [1, 2, 3], "children": [{"name": "B", "rotation": [0, 90, 0],
              "scale": 2, "children": [{"name": "C", "position": [0, 0, 1]}]}]},
            {"name": "D", "position": [-5, 0, 0], "rotation": [90, 0, 0]}])");
@@ -435,11 +435,30 @@ TEST_F(WorldTest, KeptWorldMatricesFollowEveryChangeOfTheTree) {
       {"middle back, keeping its locals", [&] { b.setParent(&a, false); }, false},
       {"middle made a root", [&] { b.setParent(nullptr, false); }, false},
   };
-  for (const Change& change : changes) {
-    for (Object* o : {&a, &b, &c, &d}) (void)o->localToWorld();  // every matrix kept
+  // The world rotation is kept too, apart from the matrix: one may be kept
+  // while the other is stale.
+  auto freshRotation = [](const Object& o) {
+    glm::quat q(1.f, 0.f, 0.f, 0.f);
+    for (const Object* p = &o; p != nullptr; p = p->parentPtr()) q = p->localRotation() * q;
+    return glm::normalize(q);
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const Change& change = changes[i];
     const glm::vec3 before = c.position();
+    if (i % 2 == 1) {
+      // Every matrix stale, then only the rotations kept.
+      const glm::vec3 at = a.localPosition();
+      a.setLocalPosition(at + glm::vec3(1.f));
+      a.setLocalPosition(at);
+      d.setLocalPosition(d.localPosition() + glm::vec3(1.f));
+    } else {
+      for (Object* o : {&a, &b, &c, &d}) (void)o->localToWorld();  // every matrix kept
+    }
+    for (Object* o : {&a, &b, &c, &d}) (void)o->rotation();  // every rotation kept
     change.apply();
     for (Object* o : {&a, &b, &c, &d}) {
+      EXPECT_GT(std::abs(glm::dot(o->rotation(), freshRotation(*o))), 1.f - 1e-5f)
+          << change.what << ": " << o->path();
       EXPECT_LT(offBy(o->localToWorld(), fresh(*o)), 1e-4f) << change.what << ": " << o->path();
       EXPECT_LT(glm::distance(o->position(), glm::vec3(fresh(*o)[3])), 1e-4f)
           << change.what << ": " << o->path();
