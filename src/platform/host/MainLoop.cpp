@@ -43,8 +43,10 @@ void browserFrame(void*) {
   }
   const FrameEnd end = run.frames->frame();
   if (end.kind != FrameEnd::Kind::Done) return;
-  emscripten_cancel_main_loop();
   run.frames.reset();
+  // The loop is left running: the exit stops the runtime and every later
+  // animation frame with it. Cancelled here, the loop would end the runtime
+  // a second time as it noticed (Module.onExit called twice).
   endRun(end.status);
 }
 
