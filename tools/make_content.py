@@ -1854,10 +1854,18 @@ def make_level(index, plan, kept=()):
 
     # ---- checkpoints: gates across the road, driven through in order ----
     checkpoints = []
+    stop_lines = []  # a stop's yellow kerb line and the ends of its place, painted on the road
     for n, cp in enumerate(plan.get("checkpoints", [])):
         if cp[0] == "stop":
             _, leg, s, side, wait, passengers = cp
             check_on_leg(index, cp, legs, leg, s + BUS_FRONT)
+            kerb_d = side * (w / 2 - 0.3)
+            inner_d = side * (w / 2 - 0.3 - BUS_W - 0.9)
+            a, b = s + BUS_REAR - 1.5, s + BUS_FRONT + 1.5
+            stop_lines.append(strip(leg_point(pts, heads, leg, a, kerb_d), leg_point(pts, heads, leg, b, kerb_d), 0.3))
+            for t in (a, b):
+                stop_lines.append(strip(leg_point(pts, heads, leg, t, kerb_d), leg_point(pts, heads, leg, t, inner_d),
+                                        0.25))
             x, z = leg_point(pts, heads, leg, s, side * (w / 2 - BUS_W / 2 - 0.4))
             checkpoints.append(bus_stop_gate("BusStop%d" % n, "Level%02d/CheckPoints/BusStop%d" % (index + 1, n),
                                              x, z, YAW[heads[leg]], side, wait, passengers))
@@ -2067,7 +2075,7 @@ def make_level(index, plan, kept=()):
         strip_mesh("Asphalt", "asphalt", asphalt, w, 0.01),
         strip_mesh("Lines", "paint_white", paint, 0.15, 0.02, y=0.035),
         strip_mesh("CentreLine", "paint_white", dashes, 0.15, 0.02, y=0.035, dash=3.0, gap=6.0),
-    ])
+    ] + ([strip_mesh("StopLines", "paint_yellow", stop_lines, 0.3, 0.02, y=0.037)] if stop_lines else []))
     kerb = obj("Kerbs", children=[
         strip_mesh("Kerb", "kerb_white", kerbs, 0.3, 0.1),
         strip_mesh("Stones", "kerb_red", kerbs, 0.31, 0.104, dash=KERB_STONE, gap=KERB_STONE),

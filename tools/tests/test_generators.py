@@ -140,6 +140,22 @@ class RoadGraph(unittest.TestCase):
                 self.assertIn(message, str(e.exception))
 
 
+class StopKerbLine(unittest.TestCase):
+    def test_a_stop_gets_a_yellow_line_along_its_kerb_the_length_of_its_place(self):
+        plan = json.loads(json.dumps(PLAN))
+        plan["checkpoints"] = [{"kind": "stop", "leg": 0, "at": 20, "side": "right"}]
+        level = make_content.make_level(0, make_content.read_plan_dict(plan))["object"]
+        road = {c["name"]: c for c in next(c for c in level["children"] if c["name"] == "Road")["children"]}
+        lines = road["StopLines"]["components"][1]["strips"]
+        along = lines[0]
+        self.assertEqual(along[0], along[2])  # along the leg heading north
+        self.assertAlmostEqual(along[0], 10.0 / 2 - 0.3)  # on the right kerb of a 10 m road
+        # From behind the bus's tail to past its nose as it stands on the mark.
+        self.assertLess(along[1], 20 + make_content.BUS_REAR)
+        self.assertGreater(along[3], 20 + make_content.BUS_FRONT)
+        self.assertEqual(len(lines), 3)  # and a line across at each end
+
+
 class DesignersChildren(unittest.TestCase):
     def regenerate(self, level_file):
         with tempfile.TemporaryDirectory() as t:
