@@ -31,24 +31,26 @@ export async function startServer(folder = site) {
   const args = [path.join(here, 'serve.py'), folder, '--port', '0'];
   if (probe) args.push('--mount', `/probe/=${probe}`);
   const child = spawn('python3', args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  // Read with a listener, not a for-await loop: leaving that loop destroys the pipe, and a server that
+  // writes once more (an unbuffered Python writes its line's end on its own) dies of the broken pipe.
   let text = '';
-  for await (const chunk of child.stdout) {
-    text += chunk;
-    const m = /serving (\S+)/.exec(text);
-    if (m) {
-      child.stdout.resume();
-      return {
-        url: m[1],
-        async stop() {
-          if (child.exitCode === null) {
-            child.kill();
-            await once(child, 'exit');
-          }
-        },
-      };
-    }
-  }
-  throw new Error(`the server did not start: ${text}`);
+  const url = await new Promise((resolve, reject) => {
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      const m = /serving (\S+)/.exec(text);
+      if (m) resolve(m[1]);
+    });
+    child.once('exit', () => reject(new Error(`the server did not start: ${text}`)));
+  });
+  return {
+    url,
+    async stop() {
+      if (child.exitCode === null) {
+        child.kill();
+        await once(child, 'exit');
+      }
+    },
+  };
 }
 
 export async function launch() {
