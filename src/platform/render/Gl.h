@@ -50,9 +50,10 @@ GlProfile targetProfile();
 const char* profileName(GlProfile profile);
 
 // SDL's context attributes for `profile`, before SDL_GL_CreateContext: its
-// version, double buffering, no multisampling (blits between the screen and
-// textures need single-sampled buffers on ES), and a 24-bit depth and 8-bit
-// stencil buffer or none.
+// version, double buffering, no alpha channel on the screen (a browser
+// shows the page through one), no multisampling (blits between the screen
+// and textures need single-sampled buffers on ES), and a 24-bit depth and
+// 8-bit stencil buffer or none.
 void askForContext(GlProfile profile, bool depthBuffer);
 
 // With the new context current: checks its version and fills the entry
