@@ -2216,14 +2216,20 @@ def dim_backdrop(name="Backdrop", alpha="b3"):
 
 
 def panel(name, title, body_children, size=(1100, 720), title_color="#ffd23f", backdrop=True, active=False,
-          anchor=(0.5, 0.5), pos=(0, 0), backdrop_alpha="b3"):
+          anchor=(0.5, 0.5), pos=(0, 0), backdrop_alpha="b3", comps=None):
     kids = []
     if backdrop:
         kids.append(dim_backdrop(alpha=backdrop_alpha))
     card_kids = [ui("Title", anchor=(0.5, 1), pos=(0, -70), size=(size[0] - 80, 90),
                     comps=[text(title, 64, title_color, 1, True)])] + body_children
     kids.append(ui("Card", anchor=anchor, pos=pos, size=size, comps=[image("panel_dark")], children=card_kids))
-    return ui(name, anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=active, children=kids)
+    return ui(name, anchor=(0, 0), anchor_max=(1, 1), size=(0, 0), active=active, comps=comps, children=kids)
+
+
+def close_button(panel_path):
+    """The panels' close (X) in the card's top right corner, as on the menus."""
+    return icon_button("Close", "circle_red", "icon_close", [call("Hide", target=panel_path, component="ActiveSwitch")],
+                       anchor=(1, 1), pos=(-70, -70), size=(104, 104))
 
 
 def hud():
@@ -2447,7 +2453,8 @@ def hud():
               "#ffffff", 1, False),
         icon_button("Watch", "button_green", "icon_video", [call("ShowRewardedVideo")], anchor=(0.5, 0),
                     pos=(0, 90), size=(300, 140), caption="WATCH"),
-    ], size=(900, 560)))
+        close_button(H + "/VideoPanel"),
+    ], size=(1040, 560), comps=[{"type": "ActiveSwitch"}]))
     # Two banners that leave the panels under them usable; a tap on the
     # first, or its close button on the second, puts them away.
     kids.append(ui("VideoNotPanel", anchor=(0.5, 0), pos=(0, 140), size=(820, 110), active=False,
@@ -2465,7 +2472,7 @@ def hud():
                     [call("Hide", target=H + "/rateuspanel", component="ActiveSwitch")], anchor=(1, 0.5),
                     pos=(-55, 0), size=(90, 90)),
     ]))
-    return obj(H, comps=[rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))], children=kids)
+    return scene_data.keep_in_safe_area(obj(H, comps=[rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))], children=kids))
 
 
 def sound(name, clip, volume=1.0, loop=False, play_on_awake=False, enabled=True):
@@ -2577,7 +2584,8 @@ def game_play_scene(level_count):
         # move the focus only inside a panel: while driving they steer.
         obj("Navigation", comps=[{
             "type": "MenuNavigation",
-            "backButtons": [P + "/Resume", C + "/VideoNotPanel", C + "/rateuspanel/Close", C + "/TopBar/Pause"],
+            "backButtons": [P + "/Resume", C + "/VideoNotPanel", C + "/VideoPanel/Card/Close", C + "/rateuspanel/Close",
+                            C + "/TopBar/Pause"],
             "pauseButtons": [P + "/Resume", C + "/TopBar/Pause"],
             "cameraButtons": [C + "/TopBar/Camera"],
             "focusPanels": [C + "/PausePanel", C + "/GameComplete", C + "/GameOver", C + "/VideoPanel"],

@@ -64,7 +64,7 @@ HINTS = [
 # tuned bus.
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from make_content import STEER_CAPTION, STEER_SLIDER as STEERING_RANGE  # noqa: E402
-from scene_data import WHITE, text, turn_canvas  # noqa: E402
+from scene_data import WHITE, keep_in_safe_area, text, turn_canvas  # noqa: E402
 
 STEERING_DEFAULT = STEERING_RANGE[0]
 assert len(SWATCH_COLOURS) == len(SWATCH_NAMES) == SHARED["colourCount"], "one swatch a colour of BodyShop"
@@ -232,7 +232,7 @@ def body_text(name, s, pos=(0, 60), size=(980, 200), font=38, colour=SOFT):
 
 
 def canvas(children, name="Canvas"):
-    return obj(name, comps=[rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))], children=children)
+    return keep_in_safe_area(obj(name, comps=[rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))], children=children))
 
 
 def camera(clear="color", colour=NAVY, pos=(0, 1, -10), rot=None, fov=None):
@@ -799,8 +799,8 @@ def body_shop_scene():
         sound("ColorChange", "color"),
         navigation(["MainCanvas/VideoNotPanel/Card/Ok", "MainCanvas/VideoPanel/Card/NoThanks",
                     "MainCanvas/NotEnoughCash/Card/Close", "MainCanvas/TopBar/Back"], "MainCanvas/Play"),
-        main,
-        loading,
+        keep_in_safe_area(main),
+        keep_in_safe_area(loading),
         turn_canvas(),
     ]}
 

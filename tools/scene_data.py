@@ -110,6 +110,25 @@ def text(s, size=40, color=WHITE, align=1, bold=True, shadow=True):
     return c
 
 
+def keep_in_safe_area(canvas):
+    """Marks what a canvas lays out against the screen's edges to keep inside
+    the screen's safe area (a phone's notch and corners): every child that
+    does not cover the whole screen, and inside the ones that do (a panel,
+    its backdrop) the same again. Backdrops and full-screen art still cover
+    the whole screen."""
+    for child in canvas.get("children", []):
+        rt = next((c for c in child.get("components", []) if c["type"] == "RectTransform"), None)
+        if rt is None:
+            continue
+        full = (rt["anchorMin"] == [0, 0] and rt["anchorMax"] == [1, 1] and rt["sizeDelta"] == [0, 0]
+                and rt["anchoredPosition"] == [0, 0])
+        if full:
+            keep_in_safe_area(child)
+        else:
+            rt["safeArea"] = True
+    return canvas
+
+
 def turn_canvas():
     """The "turn your device" screen, the last root of every scene so it draws
     over everything: TurnDeviceScreen shows its Screen while the window is

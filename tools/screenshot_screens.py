@@ -5,7 +5,7 @@ the level selection (fresh and with progress, both pages, its panels), the
 paint shop (colour picked, locked colour, not enough cash, the loading
 screen) and the first frame of play.
 
-    python3 tools/screenshot_screens.py [--out DIR] [--binary build/busgame] [--size 1280x720]
+    python3 tools/screenshot_screens.py [--out DIR] [--binary build/busgame] [--size 1280x720] [--safe-area L,T,R,B]
     python3 tools/screenshot_screens.py --shapes [--out DIR]
 
 Writes DIR/NN_<screen>.png (default DIR: build/screens) and prints the list.
@@ -56,17 +56,21 @@ SHOTS = [
     ("pause", ["tap Canvas/TopBar/Pause", "wait 0.3", "ad-watch", "wait 0.3"]),
     ("level_failed", ["tap Canvas/PausePanel/Card/Resume", "place-bus Level01(Clone)/Obstacles/Cone0_3",
                       "wait 2.5", "expect-active Canvas/GameOver true", "ad-watch", "wait 0.3"]),
+    ("skip_offer", ["call Canvas/VideoPanel ActiveSwitch Show", "wait 0.3"]),
 ]
 
-# The shapes of landscape screens the layout is checked at (name, size).
+# The shapes of landscape screens the layout is checked at (name, size, and
+# the safe area's insets, left, top, right, bottom in pixels, where a phone of
+# that shape has a notch and rounded corners).
 SHAPES = [
-    ("16x9", "1280x720"),
-    ("18x9", "1440x720"),
-    ("19.5x9", "1560x720"),
-    ("20x9", "1600x720"),
-    ("21x9", "1680x720"),
-    ("16x10", "1280x800"),
-    ("4x3", "1024x768"),
+    ("16x9", "1280x720", None),
+    ("18x9", "1440x720", None),
+    ("19.5x9", "1560x720", None),
+    ("19.5x9-notch", "1560x720", "40,0,40,0"),
+    ("20x9", "1600x720", None),
+    ("21x9", "1680x720", None),
+    ("16x10", "1280x800", None),
+    ("4x3", "1024x768", None),
 ]
 # A window taller than wide: every screen shows the turn screen over itself
 # (nothing can be tapped, so the path goes by loads).
@@ -88,15 +92,16 @@ def script_for(shots, out):
     return lines, files
 
 
-def start(binary, size, lines, data):
+def start(binary, size, safe_area, lines, data):
     script = Path(data) / "screens.script"
     script.write_text("\n".join(lines) + "\n")
     # A fresh install: no settings file, cache or log of the player's is read
     # or written.
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
                **{"XDG_%s_HOME" % k: str(Path(data) / k.lower()) for k in ("CACHE", "CONFIG", "STATE")})
-    return subprocess.Popen([str(binary), "--headless", "--data-dir", data, "--size", size, "--script", str(script)],
-                            env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    extra = ["--safe-area", safe_area] if safe_area else []
+    return subprocess.Popen([str(binary), "--headless", "--data-dir", data, "--size", size, "--script", str(script)]
+                            + extra, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
 def main():
@@ -104,12 +109,13 @@ def main():
     ap.add_argument("--out", type=Path, default=ROOT / "build" / "screens")
     ap.add_argument("--binary", type=Path, default=ROOT / "build" / "busgame")
     ap.add_argument("--size", default="1280x720")
+    ap.add_argument("--safe-area", default=None, help="L,T,R,B insets in pixels, as the game's --safe-area")
     ap.add_argument("--shapes", action="store_true", help="every shape in SHAPES, and a portrait window")
     args = ap.parse_args()
-    runs = [(args.out, args.size, SHOTS)]
+    runs = [(args.out, args.size, args.safe_area, SHOTS)]
     if args.shapes:
-        runs = [(args.out / name, size, SHOTS) for name, size in SHAPES]
-        runs.append((args.out / PORTRAIT[0], PORTRAIT[1], PORTRAIT[2]))
+        runs = [(args.out / name, size, safe, SHOTS) for name, size, safe in SHAPES]
+        runs.append((args.out / PORTRAIT[0], PORTRAIT[1], None, PORTRAIT[2]))
     files = []
     failed = 0
     with tempfile.TemporaryDirectory() as tmp:
@@ -118,14 +124,14 @@ def main():
         while pending:
             batch, pending = pending[:4], pending[4:]
             procs = []
-            for k, (out, size, shots) in batch:
+            for k, (out, size, safe, shots) in batch:
                 out.mkdir(parents=True, exist_ok=True)
                 for old in out.glob("[0-9][0-9]_*.png"):  # a shorter list must not leave stale pictures
                     old.unlink()
                 lines, shot_files = script_for(shots, out)
                 data = Path(tmp) / str(k)
                 data.mkdir()
-                procs.append((size, start(args.binary, size, lines, str(data)), shot_files))
+                procs.append((size, start(args.binary, size, safe, lines, str(data)), shot_files))
             for size, proc, shot_files in procs:
                 stdout, stderr = proc.communicate()
                 if proc.returncode != 0:

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "app/GameTypes.h"
+#include "app/SafeArea.h"
 #include "app/ScriptRunner.h"
 #include "app/Systems.h"
 #include "app/Window.h"
@@ -189,6 +190,10 @@ int App::start() {
     m_config.windowWidth = *m_cl.width;
     m_config.windowHeight = *m_cl.height;
   }
+  if (m_cl.safeArea) {
+    const auto& a = *m_cl.safeArea;
+    setSafeAreaInsets({a[0], a[1], a[2], a[3]});
+  }
   if (m_cl.ads) m_config.localAds.fill = *ads::FillPolicy::parse(*m_cl.ads);
   if (m_cl.adLoadSeconds) m_config.localAds.loadSeconds = *m_cl.adLoadSeconds;
   m_config.publish(engine::Settings::instance());
@@ -266,8 +271,10 @@ int App::start() {
   std::uint64_t adSeed = m_cl.seed ? *m_cl.seed : m_cl.headless ? 0 : std::uint64_t(std::random_device{}());
   installSystems(*m_world, m_config, m_cl.headless, adSeed);
   applyQuality();
-  if (auto* ui = m_world->system<engine::UiSystem>())
+  if (auto* ui = m_world->system<engine::UiSystem>()) {
     ui->setScreenSize(m_window->size().x, m_window->size().y);
+    ui->setSafeArea(safeAreaInsets());
+  }
   // Also the end of the worker's log lines: scripts read the log's history.
   m_atlasReady.wait();
   try {
@@ -412,9 +419,10 @@ host::FrameEnd App::frameSteps() {
   // screenshots of the frame just drawn, swap.
   using Clock = std::chrono::steady_clock;
   Window::Events ev = m_window->poll(m_world->input());
-  if (ev.resized)
-    if (auto* ui = m_world->system<engine::UiSystem>())
-      ui->setScreenSize(m_window->size().x, m_window->size().y);
+  if (auto* ui = m_world->system<engine::UiSystem>()) {
+    if (ev.resized) ui->setScreenSize(m_window->size().x, m_window->size().y);
+    ui->setSafeArea(safeAreaInsets());
+  }
   if (m_world->quitRequested() && m_cl.headless) {
     // Runs without a window end by --frames or their script, as they always did.
     engine::log::info("the game asked to quit; a headless run goes on");

@@ -48,6 +48,22 @@ void parseSize(const std::string& value, CommandLine& out) {
   out.height = h;
 }
 
+void parseSafeArea(const std::string& value, CommandLine& out) {
+  std::array<float, 4> insets{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < insets.size(); ++i) {
+    const std::size_t comma = i + 1 < insets.size() ? value.find(',', at) : value.size();
+    int v = -1;
+    if (comma == std::string::npos || !parseWhole(value.substr(at, comma - at), v) || v < 0 || v > 4096)
+      throw UsageError(
+          "--safe-area expects LEFT,TOP,RIGHT,BOTTOM in pixels, each 0..4096 (e.g. 40,0,40,0), got '" +
+          value + "'");
+    insets[i] = static_cast<float>(v);
+    at = comma + 1;
+  }
+  out.safeArea = insets;
+}
+
 }  // namespace
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -148,6 +164,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
       out.adLoadSeconds = s;
     } else if (arg == "--size") {
       parseSize(value(), out);
+    } else if (arg == "--safe-area") {
+      parseSafeArea(value(), out);
     } else if (arg.starts_with("-")) {
       throw UsageError("unknown option '" + arg + "'");
     } else {
@@ -181,6 +199,9 @@ value starting with - is taken only after '=', as "--data-dir=-saves"):
                         holds everything
   --size WxH            window (or offscreen) size in pixels; default 1280x720,
                         or the config file's window size
+  --safe-area L,T,R,B   keep the HUD and panels this many pixels in from the
+                        left, top, right and bottom edges, as a phone's notch
+                        and rounded corners ask; default none
   --data-dir DIR        where progress is saved (prefs.sqlite3) and F12 puts
                         screenshots; default $XDG_DATA_HOME/busgame, else
                         ~/.local/share/busgame

@@ -5,6 +5,7 @@
 // A flag given twice keeps its last value. A next argument that looks like a
 // flag is never taken as a value ("--data-dir --headless" is refused).
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -43,6 +44,7 @@ struct CommandLine {
   std::optional<double> adLoadSeconds;  // --ad-load-seconds S
   std::optional<int> width;             // --size WxH
   std::optional<int> height;
+  std::optional<std::array<float, 4>> safeArea;  // --safe-area L,T,R,B (window pixels)
 
   // Throws UsageError. args excludes the program name.
   static CommandLine parse(const std::vector<std::string>& args);

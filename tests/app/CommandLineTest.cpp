@@ -34,6 +34,11 @@ TEST(CommandLineTest, GoodLines) {
          EXPECT_EQ(*c.frames, 120);
          EXPECT_EQ(*c.seed, 42u);
        }},
+      {"--safe-area 40,0,40,12",
+       [](const CommandLine& c) {
+         ASSERT_TRUE(c.safeArea);
+         EXPECT_EQ(*c.safeArea, (std::array<float, 4>{40.f, 0.f, 40.f, 12.f}));
+       }},
       {"--frames=0 --size=800x600 --fullscreen --autoplay --gles",
        [](const CommandLine& c) {
          EXPECT_EQ(*c.frames, 0);
@@ -90,6 +95,11 @@ TEST(CommandLineTest, BadLinesNameTheFlag) {
       {"--size 800", "--size expects WIDTHxHEIGHT"},
       {"--size 0x600", "--size expects"},
       {"--size 800x", "--size expects"},
+      {"--safe-area 40,0,40", "--safe-area expects LEFT,TOP,RIGHT,BOTTOM"},
+      {"--safe-area 40,0,40,0,9", "--safe-area expects"},
+      {"--safe-area 40,,40,0", "--safe-area expects"},
+      {"--safe-area=-1,0,0,0", "--safe-area expects"},
+      {"--safe-area 5000,0,0,0", "--safe-area expects"},
       {"--scene=", "--scene needs a value"},
       {"--headless=yes", "--headless takes no value"},
       {"--window", "unknown option '--window'"},

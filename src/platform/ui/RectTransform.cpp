@@ -7,7 +7,10 @@
 
 namespace engine {
 
-UiRect RectTransform::layout(const UiRect& parent, float s) const {
+UiRect RectTransform::layout(const UiRect& frame, float s) const {
+  UiRect parent = frame;
+  if (m_safeArea)
+    if (UiSystem* ui = object().world().system<UiSystem>()) parent = frame.intersect(ui->safeRect());
   // Work bottom-up inside the parent, then turn the result into screen rows.
   float ax0 = m_anchorMin.x * parent.width, ax1 = m_anchorMax.x * parent.width;
   float ay0 = m_anchorMin.y * parent.height, ay1 = m_anchorMax.y * parent.height;
@@ -48,6 +51,7 @@ void RectTransform::describe(TypeBuilder<RectTransform>& t) {
   t.field("pivot", &RectTransform::m_pivot);
   t.field("anchoredPosition", &RectTransform::m_anchoredPosition);
   t.field("sizeDelta", &RectTransform::m_sizeDelta);
+  t.field("safeArea", &RectTransform::m_safeArea);
 }
 
 }  // namespace engine

@@ -9,6 +9,10 @@
 //   pivot                  the point of the rectangle that anchoredPosition places
 //   anchoredPosition       pivot offset from the anchor point
 //   sizeDelta              size added to the anchor box (the size when both anchors meet)
+//   safeArea               lay out inside the part of the parent within the screen's
+//                          safe area (UiSystem::setSafeArea): the HUD's and menus'
+//                          edge-anchored controls and the panels' cards; backdrops
+//                          still cover the whole screen
 //
 // The object's local scale scales the rectangle about its pivot. Its local
 // rotation about Z turns what the object itself draws about the rectangle's
@@ -60,6 +64,7 @@ class RectTransform : public Component {
   glm::vec2 m_pivot{0.5f, 0.5f};
   glm::vec2 m_anchoredPosition{0.f};
   glm::vec2 m_sizeDelta{100.f, 100.f};
+  bool m_safeArea = false;
 };
 
 }  // namespace engine

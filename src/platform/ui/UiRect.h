@@ -36,4 +36,14 @@ struct UiRect {
   }
 };
 
+// How far in from each edge of the screen the UI keeps what matters (a
+// phone's notch and rounded corners), in screen pixels.
+struct UiInsets {
+  float left = 0.f;
+  float top = 0.f;
+  float right = 0.f;
+  float bottom = 0.f;
+  friend bool operator==(const UiInsets&, const UiInsets&) = default;
+};
+
 }  // namespace engine

@@ -103,9 +103,34 @@ UiSystem::~UiSystem() {
 
 void UiSystem::setScreenSize(int width, int height) { m_screen = {std::max(1, width), std::max(1, height)}; }
 
+void UiSystem::setSafeArea(UiInsets insets) {
+  auto clean = [](float v) { return std::isfinite(v) && v > 0.f ? v : 0.f; };
+  insets = {clean(insets.left), clean(insets.top), clean(insets.right), clean(insets.bottom)};
+  if (insets == m_safeArea) return;
+  m_safeArea = insets;
+  m_nodesValid = false;  // everything inside it moves
+}
+
+UiRect UiSystem::safeRect() const {
+  const UiRect screen = screenRect();
+  // At least a tenth of the screen each way stays, the cut shared by the
+  // two sides as they asked for it.
+  auto side = [](float a, float b, float length, float& outA, float& outB) {
+    const float most = length * 0.9f;
+    const float k = a + b > most ? most / (a + b) : 1.f;
+    outA = a * k;
+    outB = b * k;
+  };
+  float l, r, t, b;
+  side(m_safeArea.left, m_safeArea.right, screen.width, l, r);
+  side(m_safeArea.top, m_safeArea.bottom, screen.height, t, b);
+  return {screen.x + l, screen.y + t, screen.width - l - r, screen.height - t - b};
+}
+
 float UiSystem::canvasScale() const {
-  return std::min(float(m_screen.x) / m_settings.referenceResolution.x,
-                  float(m_screen.y) / m_settings.referenceResolution.y);
+  const UiRect safe = safeRect();
+  return std::min(safe.width / m_settings.referenceResolution.x,
+                  safe.height / m_settings.referenceResolution.y);
 }
 
 void UiSystem::releaseGraphics() { m_renderer.reset(); }

@@ -88,6 +88,15 @@ class UiSystem : public System {
   void setScreenSize(int width, int height);
   glm::ivec2 screenSize() const { return m_screen; }
   UiRect screenRect() const { return {0.f, 0.f, float(m_screen.x), float(m_screen.y)}; }
+  // The safe area: the screen less the insets the platform reports (none on
+  // a desktop; a phone's notch and corners in the browser), set by the app.
+  // Objects whose RectTransform asks for it lay out inside it, and the
+  // canvas scales so the reference layout fits inside it. Insets below zero
+  // count as zero; insets that leave less than a tenth of the screen either
+  // way are cut down to leave that.
+  void setSafeArea(UiInsets insets);
+  const UiInsets& safeArea() const { return m_safeArea; }
+  UiRect safeRect() const;
   // Screen pixels per reference pixel.
   float canvasScale() const;
 
@@ -204,6 +213,7 @@ class UiSystem : public System {
 
   Settings m_settings;
   glm::ivec2 m_screen{1920, 1080};
+  UiInsets m_safeArea;
   std::vector<RectTransform*> m_rects;  // enabled ones; the roots are found from them
   std::vector<Ref<Object>> m_roots;
   bool m_rootsDirty = true;

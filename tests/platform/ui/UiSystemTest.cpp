@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,6 +121,36 @@ TEST_F(UiSystemTest, TheCanvasScaleFitsTheReferenceLayoutOnEveryShape) {
     EXPECT_NEAR(gas.right(), float(c.w) - 40.f * c.scale, 1e-3f) << c.w << "x" << c.h;
     EXPECT_NEAR(gas.bottom(), float(c.h) - 40.f * c.scale, 1e-3f) << c.w << "x" << c.h;
   }
+}
+
+// A phone's notch and corners: what asks for the safe area keeps inside it,
+// the rest (the left pedal, a full-screen overlay) keeps to the screen, and
+// the canvas scales so the reference layout fits inside the safe area.
+TEST_F(UiSystemTest, TheSafeAreaKeepsWhatAsksForItInsideTheInsets) {
+  load("hud.json");
+  auto rectOf = [&](const char* path) { return at(path).getComponentPtr<engine::RectTransform>()->rect(); };
+  ui->setScreenSize(1560, 720);  // 19.5:9
+  ui->setSafeArea({40.f, 0.f, 40.f, 10.f});
+  frame();
+  EXPECT_NEAR(ui->canvasScale(), 710.f / 1080.f, 1e-5f);  // 710 rows left: 710 / 1080 < 1480 / 1920
+  engine::UiRect gas = rectOf("Canvas/Gas");
+  EXPECT_NEAR(gas.right(), 1560.f - 40.f - 40.f * ui->canvasScale(), 1e-3f);
+  EXPECT_NEAR(gas.bottom(), 720.f - 10.f - 40.f * ui->canvasScale(), 1e-3f);
+  EXPECT_EQ(hit(gas.center().x, gas.center().y), "Canvas/Gas");
+  EXPECT_NEAR(rectOf("Canvas/Left").left(), 40.f * ui->canvasScale(), 1e-3f);
+  EXPECT_EQ(rectOf("Canvas/Ghost"), (engine::UiRect{0.f, 0.f, 1560.f, 720.f}));
+
+  // Nonsense insets: below zero counts as none, too much leaves a tenth.
+  ui->setSafeArea({-5.f, std::nanf(""), 3000.f, 1000.f});
+  const engine::UiRect safe = ui->safeRect();
+  EXPECT_EQ(safe.left(), 0.f);
+  EXPECT_NEAR(safe.width, 156.f, 1e-3f);
+  EXPECT_NEAR(safe.height, 72.f, 1e-3f);
+  EXPECT_GT(ui->canvasScale(), 0.f);
+  ui->setSafeArea({});
+  const float s = 2.f / 3.f;  // the whole screen again
+  EXPECT_NEAR(ui->canvasScale(), s, 1e-5f);
+  EXPECT_NEAR(rectOf("Canvas/Gas").right(), 1560.f - 40.f * s, 1e-3f);
 }
 
 TEST_F(UiSystemTest, TwoFingersHoldTwoControlsAtOnce) {
