@@ -52,4 +52,10 @@ set(BUSGAME_WEB_LINK_FLAGS
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     # The page hands the game its exit status (scenario scripts) through Module.onExit.
     -sEXIT_RUNTIME=1
-    "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]")
+    "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
+    # SDL's audio calls emscripten's library functions from its inline
+    # JavaScript, which tells the linker nothing: without the list the page
+    # stops at the audio device's opening ("autoResumeAudioContext is not
+    # defined"). A file, as the names start with $, which no shell or ninja
+    # line keeps.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/WebLibraryFunctions.txt")
