@@ -12,12 +12,18 @@
 // - Safe area: CSS env(safe-area-inset-*) (the notch, the rounded corners), in the canvas's pixels,
 //   handed to the game (busgame_set_safe_area) at the start and on every resize or turn of the phone.
 //
-// Tests read Module.busgamePhone: backs (how many back keys went to the game), soundRunning(),
+// Tests read Module.busgamePhone: backs (how many back keys went to the game), soundRunning(), started(),
+// entry() (the page's history entry is there),
 // safeArea (the last insets handed over, in canvas pixels: [left, top, right, bottom]).
 (function () {
   'use strict';
-  const kEntry = 'busgame-back';
-  const phone = { backs: 0, safeArea: null, soundRunning: () => audioState() === 'running' };
+  const phone = {
+    backs: 0,
+    safeArea: null,
+    soundRunning: () => audioState() === 'running',
+    started: () => running,
+    entry: () => entryPushed,
+  };
   Module['busgamePhone'] = phone;
 
   let running = false;  // the game's code may be called: between its start and its end
@@ -43,7 +49,7 @@
   function pushEntry() {
     if (entryPushed) return;
     entryPushed = true;
-    history.pushState({ [kEntry]: true }, '');
+    history.pushState({ busgame: 'back' }, '');
   }
   window.addEventListener('popstate', function () {
     if (!entryPushed) return;

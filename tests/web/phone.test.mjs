@@ -1,0 +1,41 @@
+// The page's hooks to the phone (web/phone.js): the back gesture is the
+// game's back. (Headless chromium lets sound start without a gesture, so the
+// first-tap sound is not something it can show.)
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { exitStatus, firstFrame, launch, phoneContext, startServer, tail, watch } from './harness.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+async function open(query = '') {
+  const context = await browser.newContext(phoneContext);
+  const page = await context.newPage();
+  const log = watch(page);
+  await page.goto(`${server.url}${query}`);
+  await firstFrame(page);
+  return { context, page, log };
+}
+
+describe('a phone', () => {
+  test('the back gesture is the game\'s back: level selection goes back to the main menu', async () => {
+    const query = '?scene=LevelSelection&script=tests/fixtures/scripts/back_gesture.script';
+    const { context, page, log } = await open(query);
+    // A key is the gesture that lets the page keep its history entry.
+    await page.keyboard.press('Shift');
+    await page.goBack();
+    await page.waitForFunction(() => Module.busgamePhone.backs === 1, null, { timeout: 5000 });
+    assert.equal(page.url(), `${server.url}${query}`, 'the page itself stays');
+    assert.equal(await exitStatus(page, 60000), '0', tail(log));
+    assert.deepEqual(log.errors, [], tail(log));
+    await context.close();
+  });
+});
