@@ -7,21 +7,27 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/World.h"
 
-std::vector<engine::Ref<engine::Component>>& RewardReceiver::registry() {
-  static std::vector<engine::Ref<engine::Component>> screens;
-  return screens;
+namespace {
+// The screens registered in one World, registered last at the back.
+struct Screens {
+  std::vector<engine::Ref<engine::Component>> list;
+};
+}  // namespace
+
+std::vector<engine::Ref<engine::Component>>& RewardReceiver::registry(const engine::World& world) {
+  return world.runState<Screens>().list;
 }
 
 void RewardReceiver::add(engine::Component& screen) {
   assert(dynamic_cast<RewardReceiver*>(&screen) != nullptr &&
          "RewardReceiver::add: the screen must derive from RewardReceiver");
   remove(screen);
-  registry().emplace_back(&screen);
+  registry(screen.world()).emplace_back(&screen);
 }
 
 void RewardReceiver::remove(engine::Component& screen) {
   engine::Ref<engine::Component> ref(&screen);
-  auto& screens = registry();
+  auto& screens = registry(screen.world());
   // Entries of screens already gone are dropped here too.
   std::erase_if(screens, [&](const engine::Ref<engine::Component>& r) { return r == ref || !r; });
 }
@@ -36,7 +42,7 @@ RewardReceiver* RewardReceiver::resolve(const engine::Ref<engine::Component>& sc
 }
 
 engine::Ref<engine::Component> RewardReceiver::liveHandle(const engine::World& world) {
-  auto& screens = registry();
+  auto& screens = registry(world);
   for (auto it = screens.rbegin(); it != screens.rend(); ++it)
     if (resolve(*it, world) != nullptr) return *it;
   return {};
@@ -44,8 +50,8 @@ engine::Ref<engine::Component> RewardReceiver::liveHandle(const engine::World& w
 
 RewardReceiver* RewardReceiver::live(const engine::World& world) { return resolve(liveHandle(world), world); }
 
-std::size_t RewardReceiver::count() {
-  auto& screens = registry();
+std::size_t RewardReceiver::count(const engine::World& world) {
+  auto& screens = registry(world);
   return static_cast<std::size_t>(
       std::count_if(screens.begin(), screens.end(), [](const auto& r) { return bool(r); }));
 }

@@ -57,13 +57,14 @@ class RewardReceiver {
   // resolve() gives it back only while it still exists in the loaded scene.
   static engine::Ref<engine::Component> liveHandle(const engine::World& world);
   static RewardReceiver* resolve(const engine::Ref<engine::Component>& screen, const engine::World& world);
-  // Registered screens that still exist (tests).
-  static std::size_t count();
+  // Registered screens of `world` that still exist (tests).
+  static std::size_t count(const engine::World& world);
 
  protected:
   RewardReceiver() = default;
   ~RewardReceiver() = default;
 
  private:
-  static std::vector<engine::Ref<engine::Component>>& registry();
+  // Each World keeps its own (World::runState).
+  static std::vector<engine::Ref<engine::Component>>& registry(const engine::World& world);
 };

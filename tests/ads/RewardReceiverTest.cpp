@@ -27,9 +27,9 @@ TEST(RewardReceiverTest, OnlyTheLoadedScenesLiveScreenIsFound) {
   // A scene without a screen: nobody, not the kept one and not the gone one.
   adstest::loadScreenScene(world, "MainMenu", false);
   EXPECT_EQ(RewardReceiver::live(world), nullptr);
-  EXPECT_EQ(RewardReceiver::count(), 1u);
+  EXPECT_EQ(RewardReceiver::count(world), 1u);
   RewardReceiver::remove(*keptScreen);
-  EXPECT_EQ(RewardReceiver::count(), 0u);
+  EXPECT_EQ(RewardReceiver::count(world), 0u);
 }
 
 TEST(RewardReceiverTest, TheLastScreenRegisteredWinsAndADestroyedOneIsNeverFound) {
@@ -48,6 +48,8 @@ TEST(RewardReceiverTest, TheLastScreenRegisteredWinsAndADestroyedOneIsNeverFound
   // A screen of another world is never this world's.
   engine::World elsewhere;
   EXPECT_EQ(RewardReceiver::live(elsewhere), nullptr);
+  EXPECT_EQ(RewardReceiver::count(elsewhere), 0u);
+  EXPECT_EQ(RewardReceiver::count(world), 1u);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace engine {
 // Systems and components are numbered apart, so that each table stays small.
 struct SystemSlots;
 struct ComponentSlots;
+struct RunStateSlots;
 
 template <class Family>
 std::size_t nextTypeSlot() {

@@ -151,6 +151,20 @@ class World {
   const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return m_mainThreadQueue; }
   std::filesystem::path assetPath(std::string_view relative) const { return m_settings.assetRoot / relative; }
 
+  // --- per-run state ---
+  // This World's one T, made on the first ask and gone with the World:
+  // registries and caches that belong to a run rather than to the process
+  // (two Worlds in one process, a test after another, never share them).
+  // Kept until every object of the World is gone, so a component may still
+  // reach its entry from its destroy hook.
+  template <class T>
+  T& runState() const {
+    const std::size_t slot = typeSlot<RunStateSlots, T>();
+    if (slot >= m_runState.size()) m_runState.resize(slot + 1);
+    if (!m_runState[slot]) m_runState[slot] = std::make_shared<T>();
+    return *static_cast<T*>(m_runState[slot].get());
+  }
+
   // --- scenes ---
   BuildList& buildList() { return m_buildList; }
   void setBuildList(BuildList list) { m_buildList = std::move(list); }
@@ -322,6 +336,8 @@ class World {
   friend class Object;
   friend class Component;
   friend class SceneBuilder;
+  // First of the members, so the last to go (see runState).
+  mutable std::vector<std::shared_ptr<void>> m_runState;
   Settings m_settings;
   Time m_time;
   Input m_input;
