@@ -158,8 +158,8 @@ void OnScreenInput::inputUpdate() {
   for (int i = 0; i < kChannels; ++i)
     if (std::abs(now.value[i]) <= kHeldThreshold) m_letGo[i] = false;
   VehicleInput in = combine(now);
-  for (VehicleController* c : VehicleController::enabledControllers())
-    if (&c->world() == &world() && c->controllable && !c->aiDriven) c->setInput(in);
+  for (VehicleController* c : VehicleController::enabledControllers(world()))
+    if (c->controllable && !c->aiDriven) c->setInput(in);
 }
 
 namespace {

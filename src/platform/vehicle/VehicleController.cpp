@@ -17,17 +17,22 @@ namespace vehicle {
 engine::Ref<VehicleController> VehicleController::registered;
 
 namespace {
-std::vector<VehicleController*>& enabledList() {
-  static std::vector<VehicleController*> list;
-  return list;
+// The enabled controllers of one World, in the order they were enabled.
+struct EnabledControllers {
+  std::vector<VehicleController*> list;
+};
+std::vector<VehicleController*>& enabledList(const engine::World& world) {
+  return world.runState<EnabledControllers>().list;
 }
 void leaveEnabledList(VehicleController* c) {
-  auto& list = enabledList();
+  auto& list = enabledList(c->world());
   list.erase(std::remove(list.begin(), list.end(), c), list.end());
 }
 }  // namespace
 
-const std::vector<VehicleController*>& VehicleController::enabledControllers() { return enabledList(); }
+const std::vector<VehicleController*>& VehicleController::enabledControllers(const engine::World& world) {
+  return enabledList(world);
+}
 
 namespace {
 
@@ -41,7 +46,10 @@ float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback
 
 VehicleController::VehicleController() = default;
 
-VehicleController::~VehicleController() { leaveEnabledList(this); }
+// Listed only while its enable hook has run (a component never attached is in no list).
+VehicleController::~VehicleController() {
+  if (isActiveAndEnabled()) leaveEnabledList(this);
+}
 
 // ---------------------------------------------------------------- settings
 
@@ -136,8 +144,8 @@ void VehicleController::onEnable() {
     setEnabled(false);
     return;
   }
-  if (std::find(enabledList().begin(), enabledList().end(), this) == enabledList().end())
-    enabledList().push_back(this);
+  auto& list = enabledList(world());
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
   if (build() && m_chassis.sync(world().system<engine::PhysicsSystem>(), world().time().fixedDeltaTime))
     m_chassis.placeWheels(object(), wheels);
 }

@@ -63,10 +63,10 @@ class VehicleController : public engine::Component {
   // Never cleared; read it only while its scene is loaded.
   static engine::Ref<VehicleController> registered;
 
-  // Every enabled controller, of every world, in the order they were enabled:
-  // the on-screen input feeds them without walking the scene each frame.
-  // Filter by world() when several worlds exist (tests).
-  static const std::vector<VehicleController*>& enabledControllers();
+  // The enabled controllers of a world, in the order they were enabled (kept
+  // in the World's own state): the on-screen input feeds them without
+  // walking the scene each frame.
+  static const std::vector<VehicleController*>& enabledControllers(const engine::World& world);
 
   // ---- settings (scene data) ----
   // Out-of-range values are load errors; values that only make sense

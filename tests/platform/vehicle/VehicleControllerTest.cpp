@@ -211,7 +211,7 @@ TEST_F(VehicleControllerTest, HooksForGameCode) {
   // The enabled controllers are listed for the on-screen input: in while
   // enabled, out when disabled or destroyed.
   auto listed = [&] {
-    const auto& all = VehicleController::enabledControllers();
+    const auto& all = VehicleController::enabledControllers(car->world());
     return std::count(all.begin(), all.end(), car);
   };
   EXPECT_EQ(listed(), 1);
