@@ -42,7 +42,7 @@ VIDEO_CASH = SHARED["videoCash"]                     # what a cash video pays in
 AD_VIDEO_CASH = SHARED["adVideoCash"]                # what the second network's cash video pays in the shop
 # One level button a level of the level list (levels/levels.json).
 LEVEL_COUNT = len(json.loads((ASSETS.parent / "levels" / "levels.json").read_text())["levels"])
-LEVELS_PER_PAGE = 15
+LEVELS_PER_PAGE = SHARED["levelsPerPage"]  # LevelSelection pages by the same
 GRID_COLUMNS = 5
 COLOUR_PRICE = SHARED["colourPrice"]  # every swatch; the price tag reads BodyShop.kPriceTag
 # The six schemes' body colours, for the swatches (BodyShop.kColorSchemes holds the paint itself).
@@ -600,11 +600,26 @@ def level_button(i, pos):
         "Number/Text.text": str(i + 1), "Lock/Number/Text.text": str(i + 1)}}
 
 
+def page_count():
+    return max(1, -(-LEVEL_COUNT // LEVELS_PER_PAGE))
+
+
+DOT_SPACING = 60
+
+
+def page_dots():
+    """One dot a page, centred under the grid, the first lit."""
+    pages = page_count()
+    return ui("Dots", (0.5, 0), (0, 70), (DOT_SPACING * pages, 40), children=[
+        ui("Dot%d" % (p + 1), pos=((2 * p - (pages - 1)) * DOT_SPACING // 2, 0), size=(36, 36),
+           comps=[image("dot_on" if p == 0 else "dot_off", ray=False)]) for p in range(pages)])
+
+
 def level_grid():
     page_w, view_h = 1500, 620
     buttons = []
     rows = LEVELS_PER_PAGE // GRID_COLUMNS
-    pages = max(1, -(-LEVEL_COUNT // LEVELS_PER_PAGE))
+    pages = page_count()
     for i in range(LEVEL_COUNT):
         page, k = divmod(i, LEVELS_PER_PAGE)
         r, c = divmod(k, GRID_COLUMNS)
@@ -622,7 +637,8 @@ def level_selection_scene():
     grid, _ = level_grid()
     paths = ["Canvas/LevelScroller/Content/Level%02d" % (i + 1) for i in range(LEVEL_COUNT)]
     ls = {"type": LS, "mainSlider": "Canvas/LevelScroller", "GreenDot": "dot_on", "GrayDOt": "dot_off",
-          "Dot1": "Canvas/Dots/Dot1", "Dot2": "Canvas/Dots/Dot2",
+          "Dot1": "Canvas/Dots/Dot1", **({"Dot2": "Canvas/Dots/Dot2"} if page_count() > 1 else {}),
+          "PageDots": ["Canvas/Dots/Dot%d" % (p + 1) for p in range(page_count())],
           "LeftArrow": "Canvas/LeftArrow", "RightArrow": "Canvas/RightArrow",
           "lastPlayedlevel": "Canvas/LastPlayed", "HighScoreText": "Canvas/TopBar/Cash/Amount",
           "Buttons_Levels": paths, "loadingScreenBG": "Canvas/LoadingScreen",
@@ -669,11 +685,8 @@ def level_selection_scene():
             icon_button("LeftArrow", "page_left", [call(LS, LS, "ScrollerGoLeft")], (0, 0.5), (100, -20), 130,
                         "circle_yellow", active=False),
             icon_button("RightArrow", "page_right", [call(LS, LS, "ScrollerGoRight")], (1, 0.5), (-100, -20), 130,
-                        "circle_yellow"),
-            ui("Dots", (0.5, 0), (0, 70), (120, 40), children=[
-                ui("Dot1", pos=(-30, 0), size=(36, 36), comps=[image("dot_on", ray=False)]),
-                ui("Dot2", pos=(30, 0), size=(36, 36), comps=[image("dot_off", ray=False)]),
-            ]),
+                        "circle_yellow", active=page_count() > 1),
+            page_dots(),
             label("LastPlayed", "Your Last Played Level : 0", (0, 0), (80, 70), (800, 60), 34, SOFT, 0,
                   pivot=(0, 0.5), shadow=False),
             text_button("UnlockNext", "UNLOCK NEXT", [show("Canvas/VideoPanel")], (1, 0), (-60, 70), (440, 110),

@@ -1,10 +1,12 @@
 #include "menus/LevelSelection.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/AdsManagerKiv.h"
 #include "ads/RewardVideo.h"
 #include "busgame/SharedValues.h"
+#include "menus/LevelPages.h"
 #include "menus/MenuTypes.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
@@ -40,7 +42,20 @@ void LevelSelection::awake() {
   RewardReceiver::add(*this);
   world().time().timeScale = 1.f;
   refreshLevelButtons();
-  ValueChangeCheck();
+  openPages();
+}
+
+// The scroll view pages as the buttons do, whatever the scene says.
+void LevelSelection::openPages() {
+  mainSlider->setPageCount(pageCount());
+  const int opening = levelpages::pageOfLevel(
+      Prefs::getInt(keys::CurrentLevel), static_cast<int>(Buttons_Levels.size()), shared::kLevelsPerPage);
+  mainSlider->setHorizontalNormalizedPosition(levelpages::positionOf(opening, pageCount()));
+  showPage(opening);
+}
+
+int LevelSelection::pageCount() const {
+  return levelpages::pageCount(static_cast<int>(Buttons_Levels.size()), shared::kLevelsPerPage);
 }
 
 void LevelSelection::onDestroy() { RewardReceiver::remove(*this); }
@@ -119,36 +134,38 @@ void LevelSelection::SelectedLevel(int ui) {
   showInterstitial();
 }
 
-void LevelSelection::showFirstPage() {
-  RightArrow->setActive(true);
-  Dot1->setSprite(GreenDot);
-  Dot2->setSprite(GrayDOt);
-  LeftArrow->setActive(false);
-}
-
-void LevelSelection::showSecondPage() {
-  RightArrow->setActive(false);
-  Dot1->setSprite(GrayDOt);
-  LeftArrow->setActive(true);
-  Dot2->setSprite(GreenDot);
+// No left arrow on the first page, no right arrow on the last; a dot the
+// scene has beyond the pages stays hidden.
+void LevelSelection::showPage(int page) {
+  const int pages = pageCount();
+  m_page = std::clamp(page, 0, pages - 1);
+  if (LeftArrow) LeftArrow->setActive(m_page > 0);
+  if (RightArrow) RightArrow->setActive(m_page < pages - 1);
+  for (std::size_t i = 0; i < PageDots.size(); ++i) {
+    if (!PageDots[i]) continue;
+    const int dot = static_cast<int>(i);
+    PageDots[i]->object().setActive(dot < pages);
+    PageDots[i]->setSprite(dot == m_page ? GreenDot : GrayDOt);
+  }
 }
 
 void LevelSelection::ScrollerGoRight() {
-  mainSlider->setHorizontalNormalizedPosition(1.f);
-  showSecondPage();
+  const int page = levelpages::step(m_page, 1, pageCount());
+  mainSlider->setHorizontalNormalizedPosition(levelpages::positionOf(page, pageCount()));
+  showPage(page);
 }
 
 void LevelSelection::ScrollerGoLeft() {
-  mainSlider->setHorizontalNormalizedPosition(0.f);
-  showFirstPage();
+  const int page = levelpages::step(m_page, -1, pageCount());
+  mainSlider->setHorizontalNormalizedPosition(levelpages::positionOf(page, pageCount()));
+  showPage(page);
 }
 
+// On the way between two pages nothing changes: the arrows and dots follow
+// once the view stands on a page.
 void LevelSelection::ValueChangeCheck() {
-  float position = mainSlider->horizontalNormalizedPosition();
-  if (position <= 0.f)
-    showFirstPage();
-  else if (position >= 1.f)
-    showSecondPage();
+  const int page = levelpages::pageAt(mainSlider->horizontalNormalizedPosition(), pageCount());
+  if (page >= 0) showPage(page);
 }
 
 void LevelSelection::ShowRewardedVideo(int) {
@@ -218,6 +235,7 @@ void describeLevelSelection(engine::TypeBuilder<LevelSelection>& t) {
       .field("GrayDOt", &LevelSelection::GrayDOt)
       .field("Dot1", &LevelSelection::Dot1)
       .field("Dot2", &LevelSelection::Dot2)
+      .field("PageDots", &LevelSelection::PageDots)
       .field("LeftArrow", &LevelSelection::LeftArrow)
       .field("RightArrow", &LevelSelection::RightArrow)
       .field("lastPlayedlevel", &LevelSelection::lastPlayedlevel)

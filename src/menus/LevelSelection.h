@@ -4,6 +4,11 @@
 // level, the cash balance and the level last played. `instane` is the live
 // screen for the ad code while this scene is loaded.
 //
+// The levels fill pages of shared::kLevelsPerPage buttons (menus/LevelPages.h);
+// the arrows step one page at a time and each page has its dot in
+// `PageDots`, the one in view lit. The screen opens on the page holding the
+// level last chosen.
+//
 // Each level button has at least three children: child 1 is the lock mark,
 // child 2 the next-unlock mark (shown on the first locked level only).
 
@@ -46,6 +51,8 @@ class LevelSelection : public engine::Behaviour, public RewardReceiver {
   std::shared_ptr<engine::Sprite> GrayDOt;
   engine::Ref<engine::Image> Dot1;
   engine::Ref<engine::Image> Dot2;
+  // One dot a page, in order (Dot1 and Dot2 are the first two).
+  std::vector<engine::Ref<engine::Image>> PageDots;
   ObjectRef LeftArrow;
   ObjectRef RightArrow;
   static engine::Ref<LevelSelection> instane;
@@ -96,15 +103,20 @@ class LevelSelection : public engine::Behaviour, public RewardReceiver {
   void BackBS();
   void hideLockedNotice();
 
+  int pageCount() const;
+  // The page in view, 0-based (the last one the scroll view settled on).
+  int currentPage() const { return m_page; }
+
  private:
-  friend class menustest::LevelSelectionTest;  // the private routine
+  friend class menustest::LevelSelectionTest;  // the private routine and paging
   friend void describeLevelSelection(engine::TypeBuilder<LevelSelection>& t);
 
   void refreshLevelButtons();
-  void showFirstPage();
-  void showSecondPage();
+  void openPages();
+  void showPage(int page);
   void PlayGame();
   void showadd();
   engine::Routine LoadLevelWithRealProgressBar(int a);
   double m_noticeShownAt = -1.0;
+  int m_page = 0;
 };

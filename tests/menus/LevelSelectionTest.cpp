@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ads/RewardVideo.h"
+#include "menus/LevelPages.h"
 #include "menus/LevelSelection.h"
 #include "menus/MenuTestKit.h"
 #include "platform/audio/AudioSource.h"
@@ -41,6 +42,7 @@ class LevelSelectionTest : public MenuTest {
       if (active(levelPath(i) + "/NextUnlock")) found = found == -1 ? i : -2;
     return found;
   }
+  void openPages() { screen().openPages(); }
   void loadingRoutine(int buildIndex) {
     screen().startRoutine(screen().LoadLevelWithRealProgressBar(buildIndex));
   }
@@ -166,6 +168,68 @@ TEST_F(LevelSelectionTest, StoredExtremesShowInRangeAndItsWritesStayInRange) {
   }
 }
 
+// The paging of any level count, on the shipped scene with its level list and
+// dots swapped for as many as the case needs (only their number matters).
+struct PagingCase {
+  int levels;
+  int pages;
+  int chosen;  // "CurrentLevel"
+  int opening;
+};
+
+TEST_F(LevelSelectionTest, ArrowsStepOnePageAndOneDotAPageIsLit) {
+  const PagingCase cases[] = {{15, 1, 0, 0}, {16, 2, 15, 1}, {30, 2, 14, 0}, {31, 3, 30, 2}, {45, 3, 20, 1}};
+  for (const PagingCase& c : cases) {
+    Prefs::setInt(keys::CurrentLevel, c.chosen);
+    load("LevelSelection");
+    LevelSelection& ls = screen();
+    const std::vector<LevelSelection::ObjectRef> shipped = ls.Buttons_Levels;
+    ls.Buttons_Levels.clear();
+    for (int i = 0; i < c.levels; ++i) ls.Buttons_Levels.push_back(shipped[std::size_t(i) % shipped.size()]);
+    engine::Object& dots = at("Canvas/Dots");
+    while (static_cast<int>(dots.childCount()) < c.pages) world->instantiate(*dots.childPtr(0), &dots);
+    ls.PageDots.clear();
+    for (std::size_t d = 0; d < dots.childCount(); ++d)
+      ls.PageDots.push_back(engine::Ref<engine::Image>(dots.childPtr(d)->getComponentPtr<engine::Image>()));
+    openPages();
+
+    auto& scroll = component<engine::ScrollView>("Canvas/LevelScroller");
+    EXPECT_EQ(ls.pageCount(), c.pages) << c.levels;
+    EXPECT_EQ(scroll.pageCount(), c.pages) << c.levels;
+    auto expectPage = [&](int page, const std::string& when) {
+      const std::string at = std::to_string(c.levels) + " levels, " + when;
+      EXPECT_EQ(ls.currentPage(), page) << at;
+      EXPECT_EQ(scroll.currentPage(), page) << at;
+      EXPECT_EQ(active("Canvas/LeftArrow"), page > 0) << at;
+      EXPECT_EQ(active("Canvas/RightArrow"), page < c.pages - 1) << at;
+      int lit = -1, shown = 0;
+      for (std::size_t d = 0; d < dots.childCount(); ++d) {
+        if (!dots.childPtr(d)->activeInHierarchy()) continue;
+        ++shown;
+        if (dots.childPtr(d)->getComponentPtr<engine::Image>()->sprite()->name() == "dot_on")
+          lit = lit == -1 ? int(d) : -2;
+      }
+      EXPECT_EQ(shown, c.pages) << at;
+      EXPECT_EQ(lit, page) << at;
+    };
+    expectPage(c.opening, "on opening");
+    // Left to the first page one press at a time, then right to the last and
+    // one press beyond each end, which changes nothing.
+    for (int p = c.opening - 1; p >= 0; --p) {
+      ls.ScrollerGoLeft();
+      expectPage(p, "left to " + std::to_string(p));
+    }
+    ls.ScrollerGoLeft();
+    expectPage(0, "left at the first page");
+    for (int p = 1; p < c.pages; ++p) {
+      ls.ScrollerGoRight();
+      expectPage(p, "right to " + std::to_string(p));
+    }
+    ls.ScrollerGoRight();
+    expectPage(c.pages - 1, "right at the last page");
+  }
+}
+
 TEST_F(LevelSelectionTest, ArrowsAndDotsFollowThePageAndStayBetweenThem) {
   load("LevelSelection");
   auto expectPage = [&](int page, const char* when) {
@@ -189,6 +253,19 @@ TEST_F(LevelSelectionTest, ArrowsAndDotsFollowThePageAndStayBetweenThem) {
   click("Canvas/LeftArrow");
   expectPage(0, "after the left arrow");
   EXPECT_FLOAT_EQ(scroll.horizontalNormalizedPosition(), 0.f);
+}
+
+// The shipped scene has a dot a page and opens where the level last chosen is.
+TEST_F(LevelSelectionTest, TheShippedSceneOpensOnThePageOfTheChosenLevel) {
+  const int pages = levelpages::pageCount(keys::kLevelCount, shared::kLevelsPerPage);
+  Prefs::setInt(keys::CurrentLevel, keys::kLastLevelIndex);
+  load("LevelSelection");
+  EXPECT_EQ(static_cast<int>(at("Canvas/Dots").childCount()), pages);
+  EXPECT_EQ(screen().PageDots.size(), std::size_t(pages));
+  EXPECT_EQ(screen().currentPage(), pages - 1);
+  EXPECT_EQ(spriteOf("Canvas/Dots/Dot" + std::to_string(pages)), "dot_on");
+  EXPECT_FALSE(active("Canvas/RightArrow"));
+  EXPECT_FLOAT_EQ(component<engine::ScrollView>("Canvas/LevelScroller").horizontalNormalizedPosition(), 1.f);
 }
 
 TEST_F(LevelSelectionTest, ALevelAndALayoutLeadToThePaintShop) {
