@@ -2184,6 +2184,21 @@ def device_hint(o, touch, keyboard, controller):
     return o
 
 
+def key_badge(action):
+    """A small key cap in a HUD button's lower right corner naming the key
+    bound to its action ("C" on the camera button), shown while the keyboard
+    is the device in use (DeviceHint hides it, backing and all, otherwise)."""
+    return device_hint(ui("KeyHint", anchor=(1, 0), pivot=(1, 0), pos=(6, -6), size=(64, 46),
+                          comps=[image("rounded_white", color="#0f1a2be6", ray=False),
+                                 text("", 28, "#ffffff", 1, True)]),
+                       "", "{%s}" % action, "")
+
+
+def with_key_badge(o, action):
+    o.setdefault("children", []).append(key_badge(action))
+    return o
+
+
 def icon_button(name, sprite, icon, on_click, anchor=(0.5, 0.5), pos=(0, 0), size=(150, 150), icon_size=None,
                 caption=None, active=True, interactable=True, icon_color=None):
     kids = []
@@ -2252,8 +2267,9 @@ def hud():
             ui("ArrowR", anchor=(1, 0.5), pos=(-52, 4), size=(54, 54), comps=[image("page_right", ray=False, aspect=True)]),
             ui("Label", pos=(0, 4), size=(600, 60), comps=[text("CHECK YOUR MIRRORS", 34)]),
         ])]))
-    # 2. CamToggle: its first child is the driver's-view badge.
-    kids.append(ui("CamToggle", anchor=(0.5, 1), pos=(0, -170), size=(360, 60), children=[
+    # 2. CamToggle: its first child is the driver's-view badge, low in the
+    # middle over the speedometer: the top middle holds the route's status.
+    kids.append(ui("CamToggle", anchor=(0.5, 0), pos=(0, 215), size=(360, 60), children=[
         ui("DriverView", size=(360, 60), active=False, comps=[image("button_gray", color="#ffffffcc", ray=False)],
            children=[ui("Label", size=(330, 50), comps=[text("DRIVER VIEW", 30, "#1d3250", 1, True, False)])]),
     ]))
@@ -2294,8 +2310,8 @@ def hud():
                    children=control_set("", True) + control_set("UI2", False)))
     # 4. Gears: drive and reverse buttons on the right, the indicator at the top.
     kids.append(ui("Gears", anchor=(1, 0.5), pos=(-110, 90), size=(170, 320), children=[
-        ui("Gear_D", anchor=(0.5, 1), pos=(0, -75), size=(150, 150),
-           comps=[image("gear_d_on", aspect=True), button(gear_call("ChangeGearKiv_D"))]),
+        with_key_badge(ui("Gear_D", anchor=(0.5, 1), pos=(0, -75), size=(150, 150),
+                          comps=[image("gear_d_on", aspect=True), button(gear_call("ChangeGearKiv_D"))]), "gear"),
         ui("Gear_R", anchor=(0.5, 0), pos=(0, 75), size=(150, 150),
            comps=[image("gear_r_off", aspect=True), button(gear_call("ChangeGearKiv_R"))]),
     ]))
@@ -2307,8 +2323,8 @@ def hud():
     kids.append(ui("TopBar", anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, 150), active=False, children=[
         icon_button("Pause", "circle_blue", "icon_pause", [call("PauseBtn")], anchor=(0, 0.5), pos=(95, 0),
                     size=(130, 130)),
-        icon_button("Camera", "circle_orange", "icon_camera", [call("CameraToggle")], anchor=(0, 0.5), pos=(235, 0),
-                    size=(130, 130)),
+        with_key_badge(icon_button("Camera", "circle_orange", "icon_camera", [call("CameraToggle")], anchor=(0, 0.5),
+                                   pos=(235, 0), size=(130, 130)), "camera"),
         ui("Lifes", anchor=(0, 0.5), pos=(460, 0), size=(260, 80),
            comps=[image("rounded_white", color="#0f1a2b99", ray=False)], children=lifes),
     ]))

@@ -424,12 +424,13 @@ def settings_panel():
           for i, (name, caption, x) in enumerate([("QualityLow", "LOW", -52), ("QualityMedium", "MEDIUM", 160),
                                                    ("QualityHigh", "HIGH", 372)])],
         # The build the player runs; VersionLabel writes the number from the build.
-        ui("Version", (1, 0), (-52, 24), (360, 44), pivot=(1, 0),
+        # Inside the card's rounded corner, clear of the quality row.
+        ui("Version", (1, 0), (-80, 36), (360, 44), pivot=(1, 0),
            comps=[text("VERSION", 26, SOFT, 2, False, False), {"type": "VersionLabel", "prefix": "VERSION "}]),
     ]
     body.append(text_button("Keys", "KEYS", [show("Canvas/KeysPanel")], anchor=(0, 1), pos=(150, -78),
                             size=(220, 90), sprite="button_blue", font=36))
-    return panel("SettingsPanel", "SETTINGS", body, size=(1240, 860), close=[hide("Canvas/SettingsPanel")]), P
+    return panel("SettingsPanel", "SETTINGS", body, size=(1240, 900), close=[hide("Canvas/SettingsPanel")]), P
 
 
 def policy_panel():
@@ -467,9 +468,9 @@ def keys_panel():
         y = 250 - i * 86
         body.append(label("Caption%d" % i, "-", (0.5, 0.5), (-200, y), (300, 60), 34, WHITE, 2, pivot=(1, 0.5)))
         body.append(text_button("Key%d" % i, "-", [call(S, "KeyBindings", "ListenKey", i)], pos=(10, y),
-                                size=(340, 76), sprite="button_gray", font=30))
+                                size=(340, 76), sprite="button_blue", font=30))
         body.append(text_button("Pad%d" % i, "-", [call(S, "KeyBindings", "ListenPad", i)], pos=(390, y),
-                                size=(340, 76), sprite="button_gray", font=30))
+                                size=(340, 76), sprite="button_purple", font=30))
     body.append(text_button("Defaults", "DEFAULTS", [call(S, "KeyBindings", "RestoreDefaults")], pos=(0, -390),
                             size=(360, 96), sprite="button_orange", font=36))
     K = "Canvas/KeysPanel/Card/"

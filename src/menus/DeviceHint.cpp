@@ -7,6 +7,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -49,6 +50,8 @@ void DeviceHint::show(engine::Device device) {
                                                                    : touch;
   label->setText(fill(text, world().actions(), device));
   label->setEnabled(!text.empty());
+  // A hint with a backing of its own (a key cap on a button) hides it too.
+  if (auto* backing = object().getComponentPtr<engine::Image>()) backing->setEnabled(!text.empty());
 }
 
 void DeviceHint::start() { show(world().actions().lastDevice()); }

@@ -6,7 +6,8 @@
 // "{camera}" and "{pause}" in a text are replaced by the first key or button
 // bound to that action on that device ("Press {gear} to reverse" reads
 // "Press X to reverse", or the key the player chose instead). An empty text
-// hides the hint on that device.
+// hides the hint on that device, and an Image on its object (a key cap's
+// backing) with it.
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "menus/LevelSelection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ads/AdsManagerKiv.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Text.h"
 #include "state/Keys.h"
@@ -111,6 +113,9 @@ void LevelSelection::CurrentLevel(int LoadLevel) {
     // saying how to open it.
     if (engine::Ref<engine::Object> sound = world().find("LockSound"))
       if (auto* source = sound->getComponentPtr<engine::AudioSource>()) source->play();
+    if (LoadLevel >= 0 && static_cast<std::size_t>(LoadLevel) < Buttons_Levels.size() &&
+        Buttons_Levels[LoadLevel])
+      shake(*Buttons_Levels[LoadLevel]);
     if (LockedNotice) {
       LockedNotice->setText("Level " + std::to_string(LoadLevel + 1) +
                             " is locked: finish the levels before it first.");
@@ -202,6 +207,38 @@ void LevelSelection::BackBS() {
 
 // Scheduled calls are never cancelled: the one of an earlier tap leaves a
 // later tap's line in place.
+void LevelSelection::shake(engine::Object& button) {
+  auto* rt = button.getComponentPtr<engine::RectTransform>();
+  if (rt == nullptr) return;
+  if (m_shaking.get() != &button) {
+    stopShaking();
+    m_shaking = ObjectRef(&button);
+    m_shakeHome = rt->anchoredPosition();
+  }
+  m_shakeLeft = kShakeSeconds;
+}
+
+void LevelSelection::stopShaking() {
+  if (engine::Object* b = m_shaking.get())
+    if (auto* rt = b->getComponentPtr<engine::RectTransform>()) rt->setAnchoredPosition(m_shakeHome);
+  m_shaking = {};
+  m_shakeLeft = 0.f;
+}
+
+void LevelSelection::update() {
+  if (!m_shaking) return;
+  // In real time: the screen's own clock, whatever the time scale.
+  m_shakeLeft -= world().time().unscaledDeltaTime;
+  auto* rt = m_shaking->getComponentPtr<engine::RectTransform>();
+  if (m_shakeLeft <= 0.f || rt == nullptr) {
+    stopShaking();
+    return;
+  }
+  const float done = 1.f - m_shakeLeft / kShakeSeconds;
+  const float offset = kShakeAmplitude * (1.f - done) * std::sin(done * kShakeCycles * 2.f * 3.14159265f);
+  rt->setAnchoredPosition(m_shakeHome + glm::vec2(offset, 0.f));
+}
+
 void LevelSelection::hideLockedNotice() {
   if (LockedNotice && world().time().time - m_noticeShownAt >= kNoticeSeconds - 0.05)
     LockedNotice->object().setActive(false);

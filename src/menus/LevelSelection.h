@@ -79,9 +79,15 @@ class LevelSelection : public engine::Behaviour, public RewardReceiver {
   // The line that answers a tap on a locked level, for a few seconds.
   engine::Ref<engine::Text> LockedNotice;
   static constexpr float kNoticeSeconds = 2.5f;
+  // The locked level's button shakes side to side as the line shows: this
+  // long, this many reference pixels at first, this many times, dying away.
+  static constexpr float kShakeSeconds = 0.3f;
+  static constexpr float kShakeAmplitude = 14.f;
+  static constexpr float kShakeCycles = 3.f;
 
   void awake() override;
   void start() override;
+  void update() override;
   void onDestroy() override;
 
   // What the ad code calls back.
@@ -117,6 +123,11 @@ class LevelSelection : public engine::Behaviour, public RewardReceiver {
   void PlayGame();
   void showadd();
   engine::Routine LoadLevelWithRealProgressBar(int a);
+  void shake(engine::Object& button);
+  void stopShaking();
   double m_noticeShownAt = -1.0;
   int m_page = 0;
+  ObjectRef m_shaking;  // the button shaking, at m_shakeHome when still
+  glm::vec2 m_shakeHome{0.f};
+  float m_shakeLeft = 0.f;
 };

@@ -2,8 +2,10 @@
 // stored progress, the rewards, the page arrows and dots, the choice of a
 // level and layout, and the loading routine.
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <thread>
 
 #include "ads/RewardVideo.h"
@@ -12,6 +14,7 @@
 #include "menus/MenuTestKit.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "state/Keys.h"
 #include "state/LevelRecords.h"
@@ -292,7 +295,20 @@ TEST_F(LevelSelectionTest, ALockedLevelIsNotChosenAndTheNextOneOffersTheVideo) {
   EXPECT_TRUE(component<engine::AudioSource>("LockSound").isPlaying());
   EXPECT_EQ(textOf("Canvas/LockedNotice"), "Level 10 is locked: finish the levels before it first.");
   EXPECT_TRUE(active("Canvas/LockedNotice"));
-  seconds(1.5f);
+  // And its button shakes a moment, then stands where it stood.
+  auto* rt = at(levelPath(9)).getComponentPtr<engine::RectTransform>();
+  const glm::vec2 home = rt->anchoredPosition();
+  float widest = 0.f;
+  for (int i = 0; i < 10; ++i) {
+    frames(1);
+    widest = std::max(widest, std::abs(rt->anchoredPosition().x - home.x));
+    EXPECT_EQ(rt->anchoredPosition().y, home.y);
+  }
+  EXPECT_GT(widest, 3.f);
+  EXPECT_LE(widest, LevelSelection::kShakeAmplitude);
+  seconds(LevelSelection::kShakeSeconds);
+  EXPECT_EQ(rt->anchoredPosition(), home);
+  seconds(1.5f - LevelSelection::kShakeSeconds);
   click(levelPath(8));  // a second tap keeps the line up past the first one's time
   seconds(1.5f);
   EXPECT_TRUE(active("Canvas/LockedNotice"));
