@@ -1,5 +1,5 @@
 // The page's hooks to the phone (web/phone.js): the back gesture is the
-// game's back. (Headless chromium lets sound start without a gesture, so the
+// game's back, and the safe area reaches the game. (Headless chromium lets sound start without a gesture, so the
 // first-tap sound is not something it can show.)
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -34,6 +34,9 @@ describe('a phone', () => {
     await page.goBack();
     await page.waitForFunction(() => Module.busgamePhone.backs === 1, null, { timeout: 5000 });
     assert.equal(page.url(), `${server.url}${query}`, 'the page itself stays');
+    // The safe area reached the game too (none on this screen), in canvas pixels.
+    await page.waitForFunction(() => Module.busgamePhone.safeArea, null, { timeout: 5000 });
+    assert.deepEqual(await page.evaluate(() => Module.busgamePhone.safeArea), [0, 0, 0, 0]);
     assert.equal(await exitStatus(page, 60000), '0', tail(log));
     assert.deepEqual(log.errors, [], tail(log));
     await context.close();
