@@ -45,7 +45,7 @@ export async function startServer(folder = site) {
   return {
     url,
     async stop() {
-      if (child.exitCode === null) {
+      if (child.exitCode === null && child.signalCode === null) {
         child.kill();
         await once(child, 'exit');
       }
@@ -81,10 +81,17 @@ export function watch(page) {
   return log;
 }
 
-// The time of the page's first drawn frame (ms after navigation), or a throw.
+// The time of the page's first drawn frame (ms after navigation), or a throw
+// (also when the game ends before it draws).
 export async function firstFrame(page, timeout = 60000) {
-  const handle = await page.waitForFunction(() => window.busgameFirstFrame, null, { timeout });
-  return handle.jsonValue();
+  const handle = await page.waitForFunction(
+    () => window.busgameFirstFrame || (window.busgameExitStatus !== undefined && `exit ${window.busgameExitStatus}`),
+    null,
+    { timeout },
+  );
+  const value = await handle.jsonValue();
+  if (typeof value === 'string') throw new Error(`the game ended before its first frame (${value})`);
+  return value;
 }
 
 // The game's exit status, once a run (a scenario script) has ended.
