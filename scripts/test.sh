@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Build everything with warnings as errors and run the whole test suite
-# headless (no display or audio device needed), then the threaded tests under
+# headless (no display or audio device needed), then the browser build and its
+# tests in chromium (scripts/web.sh --test), then the threaded tests under
 # ThreadSanitizer, then the fuzz targets, then the same tests once more built
 # with AddressSanitizer and UBSan.
 set -euo pipefail
@@ -13,6 +14,13 @@ build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUSGAME_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+# The browser build and its tests in Debian's chromium (docs/web.md): the
+# libraries are built once into the web cache, the game through ccache.
+# BUSGAME_WEB_TESTS=0 skips it.
+if [ "${BUSGAME_WEB_TESTS:-1}" != "0" ]; then
+  BUSGAME_WEB_JOBS="$jobs" bash "$root/scripts/web.sh" --test
+fi
 
 # The threaded tests under ThreadSanitizer, in a small tree of their own: the
 # engine and the ad networks' thread only, so it is quick on any machine.

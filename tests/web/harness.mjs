@@ -2,6 +2,8 @@
 // playwright-core, a phone's landscape viewport, and the page's console.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
+import { mkdtemp, rm } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
@@ -53,13 +55,28 @@ export async function startServer(folder = site) {
   };
 }
 
+const browserOptions = {
+  executablePath: process.env.BUSGAME_CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  // WebGL 2 through SwiftShader, chromium's software renderer.
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+};
+
 export async function launch() {
-  return chromium.launch({
-    executablePath: process.env.BUSGAME_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    // WebGL 2 through SwiftShader, chromium's software renderer.
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
-  });
+  return chromium.launch(browserOptions);
+}
+
+// A browser with a profile of its own in a fresh folder (a context of
+// launch() is incognito, where nothing installs), closed with its folder.
+export async function launchProfile() {
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'busgame-profile-'));
+  const context = await chromium.launchPersistentContext(dir, { ...browserOptions, ...phoneContext });
+  const close = context.close.bind(context);
+  context.close = async () => {
+    await close();
+    await rm(dir, { recursive: true, force: true });
+  };
+  return context;
 }
 
 // Everything the page says: console lines, uncaught errors and failed loads.
@@ -105,6 +122,13 @@ export async function exitStatus(page, timeout) {
 }
 
 // The last lines of the page's log, for a failure message.
+// A line said many times over (a browser's warning each frame) is shown once with its count.
 export function tail(log, count = 40) {
-  return log.lines.slice(-count).join('\n');
+  const out = [];
+  for (const line of log.lines) {
+    const last = out[out.length - 1];
+    if (last && last.line === line) last.times += 1;
+    else out.push({ line, times: 1 });
+  }
+  return out.slice(-count).map((l) => (l.times > 1 ? `${l.line} (${l.times} times)` : l.line)).join('\n');
 }

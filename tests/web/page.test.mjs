@@ -2,7 +2,7 @@
 // the page, its first frame, installing, offline play and the portrait screen.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { firstFrame, launch, phone, phoneContext, probe, startServer, tail, watch } from './harness.mjs';
+import { firstFrame, launch, launchProfile, phone, phoneContext, probe, startServer, tail, watch } from './harness.mjs';
 
 let server;
 let browser;
@@ -98,7 +98,10 @@ describe('the game page', () => {
   });
 
   test('is installable: chromium finds no installability error', async () => {
-    const { context, page, log } = await open(server.url);
+    const context = await launchProfile();
+    const page = context.pages()[0] ?? (await context.newPage());
+    const log = watch(page);
+    await page.goto(server.url);
     await firstFrame(page);
     const cdp = await context.newCDPSession(page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');

@@ -23,8 +23,9 @@ async function open(query = '') {
   return { context, page, log };
 }
 
-// The script's run to its end: its exit status, and the page's log.
-async function runScript(name, extra = '') {
+// The script's run to its end: its exit status, and the page's log. Scripts
+// run headless, at a fixed frame time, as on the desktop.
+async function runScript(name, extra = '&headless') {
   const { context, page, log } = await open(`?script=${name}&verbose${extra}`);
   const status = await exitStatus(page, 240000);
   // The run's last writes reach storage before the page goes.
@@ -52,7 +53,7 @@ describe('scenario scripts in the browser build', () => {
 // Where each button of the first-start path lies on this screen, from the
 // game itself (the log-centre lines of tap_targets.script).
 async function tapTargets() {
-  const { context, log, status } = await runScript('tests/scenarios/tap_targets.script');
+  const { context, log, status } = await runScript('tests/scenarios/tap_targets.script', '');
   assert.equal(status, '0', tail(log));
   const targets = new Map();
   for (const line of log.lines) {
@@ -64,33 +65,28 @@ async function tapTargets() {
 }
 
 describe('a fresh install, by taps on the canvas', () => {
-  test('splash, consent, main menu, level selection and level 1', async () => {
+  test('splash, consent, main menu, level selection, level 1 and its paint shop', async () => {
+    // Where the buttons lie at this screen size, from a run that taps them itself.
     const targets = await tapTargets();
     const { context, page, log } = await open('?verbose');
     await firstFrame(page);
-    const seen = (pattern, timeout = 30000) =>
-      page.waitForFunction((p) => window.busgameLog?.some((l) => new RegExp(p).test(l)), pattern.source, { timeout });
-    await page.evaluate(() => {
-      window.busgameLog = [];
-      const log = console.log;
-      console.log = (...a) => { window.busgameLog.push(a.join(' ')); log(...a); };
-    });
-    const tap = async (path) => {
+    const tap = async (path, settle) => {
       const at = targets.get(path);
       assert.ok(at, `the game told where ${path} is (${[...targets.keys()]})`);
       await page.touchscreen.tap(at[0], at[1]);
+      await page.waitForTimeout(settle);
     };
-    await seen(/scene MainMenu|Start:MainMenu|MainMenu/);
-    await page.waitForTimeout(500);
-    await tap('Canvas/PolicyPanel/Card/Accept');
-    await page.waitForTimeout(500);
-    await tap('Canvas/Side/Play');
-    await seen(/LevelSelection/);
-    await page.waitForTimeout(500);
-    await tap('Canvas/LevelScroller/Content/Level01');
-    await page.waitForTimeout(500);
-    await tap('Canvas/LayoutPanel/Card/Layout2');
-    await seen(/BodyShop/);
+    await page.waitForTimeout(6000); // the splash, then the main menu with its consent panel
+    await tap('Canvas/PolicyPanel/Card/Accept', 800);
+    await tap('Canvas/Side/Play', 3000);
+    await tap('Canvas/LevelScroller/Content/Level01', 800);
+    await tap('Canvas/LayoutPanel/Card/Layout2', 0);
+    // Choosing level 1 opens the paint shop under an interstitial.
+    await page.waitForFunction(
+      () => window.busgameLog.some((l) => l.includes('HandleInterstitialOpened')),
+      null,
+      { timeout: 30000 },
+    ).catch(() => assert.fail(`level 1 was not reached by taps:\n${tail(log)}`));
     assert.deepEqual(log.errors, [], tail(log));
     await context.close();
   });

@@ -5,6 +5,7 @@
 # version package-lock.json pins into the web cache (outside the work tree).
 # BUSGAME_WEB_VERBOSE=1 shows the page's console; extra arguments after "--"
 # go to node's test runner (e.g. -- --test-name-pattern=portrait).
+# BUSGAME_WEB_FIGURES=1 measures the figures of docs/web.md instead (figures.mjs).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -32,4 +33,7 @@ fi
 export BUSGAME_WEB_NODE_MODULES="$npm_dir/node_modules"
 export BUSGAME_WEB_SITE="$(cd "$site" && pwd)"
 if [ -f "$probe/index.html" ]; then export BUSGAME_WEB_PROBE="$(cd "$probe" && pwd)"; fi
+if [ -n "${BUSGAME_WEB_FIGURES:-}" ]; then
+  exec node "$here/figures.mjs" "$@"
+fi
 node --test --test-concurrency=1 "$@" "$here"/*.test.mjs
