@@ -64,30 +64,42 @@ async function tapTargets() {
   return targets;
 }
 
-describe('a fresh install, by taps on the canvas', () => {
-  test('splash, consent, main menu, level selection, level 1 and its paint shop', async () => {
-    // Where the buttons lie at this screen size, from a run that taps them itself.
-    const targets = await tapTargets();
-    const { context, page, log } = await open('?verbose');
+// Real fingers wait on the real clock, while the game's screens change on its own
+// clock, slower on a busy machine: the path is tried on a fresh install again,
+// with longer waits, before it counts as failed.
+async function tapThrough(targets, slowness) {
+  const { context, page, log } = await open('?verbose');
+  try {
     await firstFrame(page);
     const tap = async (path, settle) => {
       const at = targets.get(path);
       assert.ok(at, `the game told where ${path} is (${[...targets.keys()]})`);
       await page.touchscreen.tap(at[0], at[1]);
-      await page.waitForTimeout(settle);
+      await page.waitForTimeout(settle * slowness);
     };
-    await page.waitForTimeout(6000); // the splash, then the main menu with its consent panel
+    await page.waitForTimeout(6000 * slowness); // the splash, then the main menu with its consent panel
     await tap('Canvas/PolicyPanel/Card/Accept', 800);
     await tap('Canvas/Side/Play', 3000);
     await tap('Canvas/LevelScroller/Content/Level01', 800);
     await tap('Canvas/LayoutPanel/Card/Layout2', 0);
     // Choosing level 1 opens the paint shop under an interstitial.
-    await page.waitForFunction(
-      () => window.busgameLog.some((l) => l.includes('HandleInterstitialOpened')),
-      null,
-      { timeout: 30000 },
-    ).catch(() => assert.fail(`level 1 was not reached by taps:\n${tail(log)}`));
-    assert.deepEqual(log.errors, [], tail(log));
+    const reached = await page
+      .waitForFunction(() => window.busgameLog.some((l) => l.includes('HandleInterstitialOpened')), null,
+                       { timeout: 20000 * slowness })
+      .then(() => true, () => false);
+    return { reached, errors: [...log.errors], log: tail(log) };
+  } finally {
     await context.close();
+  }
+}
+
+describe('a fresh install, by taps on the canvas', () => {
+  test('splash, consent, main menu, level selection, level 1 and its paint shop', async () => {
+    // Where the buttons lie at this screen size, from a run that taps them itself.
+    const targets = await tapTargets();
+    let run = await tapThrough(targets, 1);
+    if (!run.reached) run = await tapThrough(targets, 2.5);
+    assert.ok(run.reached, `level 1 was not reached by taps:\n${run.log}`);
+    assert.deepEqual(run.errors, [], run.log);
   });
 });

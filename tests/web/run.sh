@@ -9,10 +9,11 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-site="${1:-$root/build-web/site}"
-probe="${2:-$root/build-web/probe}"
-shift $(($# > 2 ? 2 : $#)) || true
-[ "${1:-}" = "--" ] && shift
+site="$root/build-web/site"
+probe="$root/build-web/probe"
+if [ $# -gt 0 ] && [ "$1" != "--" ]; then site="$1"; shift; fi
+if [ $# -gt 0 ] && [ "$1" != "--" ]; then probe="$1"; shift; fi
+if [ $# -gt 0 ] && [ "$1" = "--" ]; then shift; fi
 cache="${BUSGAME_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/busgame-web}"
 
 if [ ! -f "$site/index.html" ]; then
