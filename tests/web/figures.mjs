@@ -5,7 +5,8 @@
 // (tests/web/run.sh --figures sets the variables). Prints the package's size
 // compressed as a server sends it (gzip -9), the first frame of the main menu
 // next to the bare SDL2 page on a first and a cached visit (medians of RUNS),
-// the frame time of level 1 and of the heaviest level, and the tab's memory there.
+// the frame time of level 1 and of the heaviest level (index 25, the most
+// triangles: docs/performance.md) at the preset the game picks, and the tab's memory there.
 import { readdir, readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -97,7 +98,7 @@ try {
     console.log(`ratio: first visit ${(game.first / bare.first).toFixed(2)}x, cached ${(game.cached / bare.cached).toFixed(2)}x`);
   }
   const browser = await launch();
-  for (const level of (process.env.BUSGAME_WEB_LEVELS || '0 29').split(' ').map(Number)) {
+  for (const level of (process.env.BUSGAME_WEB_LEVELS || '0 25').split(' ').map(Number)) {
     const r = await play(browser, level);
     console.log(`level ${level + 1}: median frame ${r.frame.toFixed(1)} ms over ${r.frames} frames, tab memory ${mb(r.memory)}`);
   }
