@@ -49,15 +49,16 @@ const std::vector<float>& SdlAudioBackend::converted(const AudioClip& clip) {
   if (it != m_sounds.end()) return it->second;
   std::vector<float>& out = m_sounds[&clip];
   const std::vector<std::uint8_t> wav = clip.wav();
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec clipFormat{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &spec, &data, &bytes) == nullptr) {
+  if (SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &clipFormat, &data, &bytes) ==
+      nullptr) {
     log::error("audio: cannot read the clip '" + clip.name() + "': " + SDL_GetError());
     return out;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+  if (SDL_BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, AUDIO_F32SYS,
                         AudioMixer::kOutputChannels, kRate) < 0) {
     log::error("audio: cannot convert the clip '" + clip.name() + "': " + SDL_GetError());
     SDL_FreeWAV(data);
