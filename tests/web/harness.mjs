@@ -7,6 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 
 // playwright-core lives in the web cache (tests/web/run.sh installs it there).
 const modules = process.env.BUSGAME_WEB_NODE_MODULES;
@@ -131,4 +132,19 @@ export function tail(log, count = 40) {
     else out.push({ line, times: 1 });
   }
   return out.slice(-count).map((l) => (l.times > 1 ? `${l.line} (${l.times} times)` : l.line)).join('\n');
+}
+
+// What every test file starts with: the package on its server and one browser, before the file's
+// tests, closed after them. The fields are set once the first test is about to run.
+export function useBrowser() {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await startServer();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.stop();
+  });
+  return shared;
 }

@@ -1,22 +1,14 @@
 // The web package in Debian's chromium, headless, on a phone held sideways:
 // the page, its first frame, installing, offline play and the portrait screen.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { firstFrame, launch, launchProfile, phone, phoneContext, probe, startServer, tail, watch } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { firstFrame, launchProfile, phone, phoneContext, probe, startServer, tail, useBrowser, watch } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+// The package on its server and one browser, for the whole file.
+const shared = useBrowser();
 
 async function open(url, options = {}) {
-  const context = await browser.newContext({ ...phoneContext, ...options });
+  const context = await shared.browser.newContext({ ...phoneContext, ...options });
   const page = await context.newPage();
   const log = watch(page);
   await page.goto(url);
@@ -25,7 +17,7 @@ async function open(url, options = {}) {
 
 describe('the bare SDL2 page', { skip: !probe && 'no probe page was built' }, () => {
   test('draws its first frame with no console error', async () => {
-    const { context, page, log } = await open(`${server.url}probe/`);
+    const { context, page, log } = await open(`${shared.server.url}probe/`);
     assert.ok((await firstFrame(page)) > 0);
     assert.deepEqual(log.errors, []);
     await context.close();
@@ -34,7 +26,7 @@ describe('the bare SDL2 page', { skip: !probe && 'no probe page was built' }, ()
 
 describe('the game page', () => {
   test('shows its first frame with no console error', async () => {
-    const { context, page, log } = await open(server.url);
+    const { context, page, log } = await open(shared.server.url);
     const at = await firstFrame(page);
     assert.ok(at > 0, tail(log));
     // A few frames more: the game keeps running without an error.
@@ -45,7 +37,7 @@ describe('the game page', () => {
   });
 
   test('fills the viewport at the device pixel ratio, and again after a resize', async () => {
-    const { context, page, log } = await open(server.url);
+    const { context, page, log } = await open(shared.server.url);
     await firstFrame(page);
     const size = () =>
       page.evaluate(() => {
@@ -71,7 +63,7 @@ describe('the game page', () => {
   });
 
   test('asks a portrait phone to turn, and hides that in landscape', async () => {
-    const { context, page } = await open(server.url, { viewport: { width: 412, height: 915 } });
+    const { context, page } = await open(shared.server.url, { viewport: { width: 412, height: 915 } });
     const turn = page.locator('#turn');
     assert.ok(await turn.isVisible());
     assert.match(await turn.innerText(), /turn your phone/i);
@@ -81,7 +73,7 @@ describe('the game page', () => {
   });
 
   test('scrolls, zooms and selects nothing under a finger', async () => {
-    const { context, page } = await open(server.url);
+    const { context, page } = await open(shared.server.url);
     await firstFrame(page);
     const style = await page.evaluate(() => {
       const s = getComputedStyle(document.body);
@@ -101,12 +93,12 @@ describe('the game page', () => {
     const context = await launchProfile();
     const page = context.pages()[0] ?? (await context.newPage());
     const log = watch(page);
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await firstFrame(page);
     const cdp = await context.newCDPSession(page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
-    const manifest = await (await page.request.get(`${server.url}manifest.webmanifest`)).json();
+    const manifest = await (await page.request.get(`${shared.server.url}manifest.webmanifest`)).json();
     assert.equal(manifest.display, 'fullscreen');
     assert.equal(manifest.orientation, 'landscape');
     assert.deepEqual(log.errors, [], tail(log));

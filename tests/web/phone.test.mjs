@@ -2,25 +2,17 @@
 // game's back, and the safe area reaches the game. (Headless chromium lets sound start without a gesture, so the
 // first-tap sound is not something it can show.)
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { exitStatus, firstFrame, launch, phoneContext, startServer, tail, watch } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { exitStatus, firstFrame, phoneContext, tail, useBrowser, watch } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+// The package on its server and one browser, for the whole file.
+const shared = useBrowser();
 
 async function open(query = '') {
-  const context = await browser.newContext(phoneContext);
+  const context = await shared.browser.newContext(phoneContext);
   const page = await context.newPage();
   const log = watch(page);
-  await page.goto(`${server.url}${query}`);
+  await page.goto(`${shared.server.url}${query}`);
   await firstFrame(page);
   return { context, page, log };
 }
@@ -33,7 +25,7 @@ describe('a phone', () => {
     await page.keyboard.press('Shift');
     await page.goBack();
     await page.waitForFunction(() => Module.busgamePhone.backs === 1, null, { timeout: 5000 });
-    assert.equal(page.url(), `${server.url}${query}`, 'the page itself stays');
+    assert.equal(page.url(), `${shared.server.url}${query}`, 'the page itself stays');
     // The safe area reached the game too (none on this screen), in canvas pixels.
     await page.waitForFunction(() => Module.busgamePhone.safeArea, null, { timeout: 5000 });
     assert.deepEqual(await page.evaluate(() => Module.busgamePhone.safeArea), [0, 0, 0, 0]);

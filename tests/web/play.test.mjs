@@ -1,25 +1,17 @@
 // The game itself in the browser: the scenario scripts the desktop runs, a
 // fresh install played by taps on the canvas, and progress kept over a reload.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { exitStatus, firstFrame, launch, phone, phoneContext, startServer, tail, watch } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { exitStatus, firstFrame, phone, phoneContext, tail, useBrowser, watch } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+// The package on its server and one browser, for the whole file.
+const shared = useBrowser();
 
 async function open(query = '') {
-  const context = await browser.newContext(phoneContext);
+  const context = await shared.browser.newContext(phoneContext);
   const page = await context.newPage();
   const log = watch(page);
-  await page.goto(`${server.url}${query}`);
+  await page.goto(`${shared.server.url}${query}`);
   return { context, page, log };
 }
 

@@ -1,29 +1,21 @@
 // Saved progress in the browser: the stores on IndexedDB across a reload, one tab owning them at a
 // time, and a window with no storage (docs/architecture.md, Saves in the browser).
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { exitStatus, firstFrame, launch, phoneContext, startServer, tail, watch } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { exitStatus, firstFrame, phoneContext, tail, useBrowser, watch } from './harness.mjs';
 
 // --log-commits and --verbose: the committed and persisted lines reach the console.
 const kFirstVisit = 'script=tests/scenarios/saves/first_visit.script&log-commits&verbose';
 const kNextVisit = 'script=tests/scenarios/saves/next_visit.script';
 const kScriptTimeout = 120000;
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+// The package on its server and one browser, for the whole file.
+const shared = useBrowser();
 
 async function tab(context, query = '') {
   const page = await context.newPage();
   const log = watch(page);
-  await page.goto(`${server.url}?${query}`);
+  await page.goto(`${shared.server.url}?${query}`);
   return { page, log };
 }
 
@@ -49,7 +41,7 @@ function counts(log) {
 
 describe('saved progress', () => {
   test('a reload keeps the completed level, the paint bought and the volume set', async () => {
-    const context = await browser.newContext(phoneContext);
+    const context = await shared.browser.newContext(phoneContext);
     const { page, log } = await tab(context, kFirstVisit);
     assert.equal(await exitStatus(page, kScriptTimeout), '0', tail(log));
     await settled(page);
@@ -58,14 +50,14 @@ describe('saved progress', () => {
     assert.deepEqual(log.errors, [], tail(log));
 
     const next = watch(page);
-    await page.goto(`${server.url}?${kNextVisit}`);
+    await page.goto(`${shared.server.url}?${kNextVisit}`);
     assert.equal(await exitStatus(page, kScriptTimeout), '0', tail(next));
     assert.deepEqual(next.errors, [], tail(next));
     await context.close();
   });
 
   test('a second tab waits for the first, and takes over with its latest progress', async () => {
-    const context = await browser.newContext(phoneContext);
+    const context = await shared.browser.newContext(phoneContext);
     const first = await tab(context, kFirstVisit);
     await firstFrame(first.page);
     // Opened while the first plays: it says so, and its game does not start (a copy of the saves made
@@ -88,7 +80,7 @@ describe('saved progress', () => {
   });
 
   test('without IndexedDB the game plays and says once that nothing will be saved', async () => {
-    const context = await browser.newContext(phoneContext);
+    const context = await shared.browser.newContext(phoneContext);
     await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
     const { page, log } = await tab(context);
     await firstFrame(page);
