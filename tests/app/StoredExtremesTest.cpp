@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "platform/engine/StoreFiles.h"
 #include "state/Keys.h"
 #include "state/Ranges.h"
 
@@ -83,12 +84,7 @@ void writeStore(const fs::path& file, const Extremes& e) {
   for (const KeyRange& k : catalogue())
     sql += "INSERT INTO prefs VALUES ('" + k.key + "', '" + (k.isFloat ? "float" : "int") + "', " +
            (k.isFloat ? std::string(e.floatSql) : std::to_string(e.intValue)) + ");";
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
+  enginetest::execSql(file, sql);
 }
 
 struct Row {
